@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/platform.h"
+
+namespace regwfq::analysis {
+
+enum class CalcOutcome {
+  BadInput,   // a message was shown; nothing was written
+  Cancelled,  // the report dialog was cancelled; nothing was written
+  Completed,  // report written, final message shown, main window closed
+};
+
+// The Calc command from start to finish. Conversion, file and floating-point errors propagate
+// as exceptions after the report (if created) has been closed with the lines written so far;
+// the caller shows them with formats::ErrorDisplayText.
+CalcOutcome RunCalcCommand(InputSource& input, Platform& platform);
+
+}  // namespace regwfq::analysis

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace regwfq::analysis {
+
+struct ConditionTexts {
+  std::string label;
+  std::string mean;
+};
+
+// What the data file holds: the texts of MSWGEdit and NEdit and the condition grid, as typed.
+struct DataFileContents {
+  std::string mswg;
+  std::string n;
+  std::vector<ConditionTexts> conditions;
+};
+
+// Reads and checks the whole file: a count that is not an integer or is below 1, or a file
+// that ends before its last condition, throws with a message naming the problem (EInOutError
+// for file errors, EConvertError for content).
+DataFileContents ReadDataFile(const std::string& path);
+
+// Writes TrimBlanks of every text, CR LF, CP932, into a temporary file in the same folder and
+// renames it over `path` only once complete, so a failure never destroys an existing file.
+void WriteDataFile(const std::string& path, const DataFileContents& contents);
+
+}  // namespace regwfq::analysis

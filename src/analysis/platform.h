@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "distributions/search_host.h"
+
+namespace regwfq::analysis {
+
+// Where the Calc command reads its inputs: the main window, or a data file for the CLI.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual std::string AlphaText() = 0;  // AEdit, percent
+  virtual std::string MSWGText() = 0;   // MSWGEdit
+  virtual std::string NText() = 0;      // NEdit
+  virtual int ColCount() = 0;           // grid columns, conditions + 1
+  virtual std::string Cell(int col, int row) = 0;
+};
+
+// The platform operations of a Calc run on top of those of the searches.
+class Platform : public distributions::SearchHost {
+ public:
+  // OpenDialog1 with the given title and an empty file name; the full path, or nullopt when
+  // the user cancels.
+  virtual std::optional<std::string> ChooseReportFile(const std::string& title) = 0;
+  // Closing the main window ends the application.
+  virtual void CloseMainWindow() = 0;
+};
+
+}  // namespace regwfq::analysis

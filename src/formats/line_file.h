@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace regwfq::formats {
+
+// A line-oriented CP932 text file. Texts are passed in and out as UTF-8; the file holds
+// CP932. Lines are written with CR LF; on reading, a line ends at LF or CR LF, a lone CR is
+// dropped, and the byte 1A or the physical end ends input (reads there give "" or 0).
+// Every failed operation throws EInOutError with the I/O result.
+class LineFile {
+ public:
+  static LineFile OpenForReading(const std::string& path);
+  static LineFile CreateForWriting(const std::string& path);  // creates or empties
+
+  LineFile(LineFile&& other) noexcept;
+  LineFile& operator=(LineFile&& other) noexcept;
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+  ~LineFile();  // closes without throwing; call Close() to see errors
+
+  void Write(std::string_view utf8_text);
+  void WriteInteger(std::int64_t n, int width = 0);  // right-aligned in width, never cut
+  void WriteChar(char c);
+  void WriteLineEnd();
+
+  std::string ReadLine();
+  // Skips blanks and line ends, converts the next run of bytes above 32 like TextToInteger
+  // (failure: EInOutError 106), then skips the rest of that line.
+  std::int32_t ReadInteger();
+  bool AtEnd() const;
+
+  void Close();
+  bool IsOpen() const;
+  const std::string& Path() const { return path_; }
+
+ private:
+  LineFile() = default;
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool writing_ = false;
+  std::string read_buffer_;  // whole content when reading (data files are small)
+  std::size_t read_pos_ = 0;
+};
+
+}  // namespace regwfq::formats

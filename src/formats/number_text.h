@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/extended.h"
+
+namespace regwfq::formats {
+
+// General format with `precision` significant digits (clamped to 2..18); a 5 in the first
+// dropped decimal digit rounds up. Examples at 5: 0.05, 1.2346E5, 1.234E-5, 100, 1E5.
+std::string RealToText(Extended x, int precision);
+
+// Decimal digits with "-" before a negative value.
+std::string IntegerToText(std::int64_t n);
+
+// Optional blanks, sign, digits with an optional decimal separator, optional exponent, blanks.
+// Throws EConvertError "'s' は浮動小数点数ではありません" on anything else or on overflow.
+Extended TextToReal(std::string_view s);
+
+// Optional leading blanks, sign, decimal digits or hexadecimal after "$", "x", "X", "0x", "0X";
+// 32-bit signed range. Throws EConvertError "'s' は整数ではありません" otherwise.
+std::int32_t TextToInteger(std::string_view s);
+
+// Removes bytes 0..32 from both ends (a double-byte blank stays).
+std::string TrimBlanks(std::string_view s);
+
+// The decimal separator used by RealToText and TextToReal; "." unless an app sets another.
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+
+}  // namespace regwfq::formats
