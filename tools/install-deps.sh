@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what regwfq needs to build, test and show its window on Debian 12.
+# Usage: tools/install-deps.sh [--ci]   (--ci skips what only the window on a desktop needs)
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config          # toolchain
+  libgtest-dev libbenchmark-dev      # GoogleTest, Google Benchmark
+  qt6-base-dev libgl-dev             # Qt 6 Widgets (Qt's CMake package wants the GL headers)
+)
+if [[ "${1:-}" != "--ci" ]]; then
+  packages+=(
+    fonts-noto-cjk                   # a Japanese gothic font for the window's texts
+    xvfb xauth                       # screenshots of the window without a desktop
+  )
+fi
+
+run_as_root() {
+  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+export DEBIAN_FRONTEND=noninteractive
+run_as_root apt-get update
+run_as_root apt-get install -y --no-install-recommends "${packages[@]}"
