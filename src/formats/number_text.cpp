@@ -1,0 +1,201 @@
+#include "formats/number_text.h"
+
+#include <locale.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "formats/errors.h"
+
+namespace regwfq::formats {
+
+namespace {
+
+std::atomic<char> g_decimal_separator{'.'};
+
+bool IsBlank(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 1 && u <= 32;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// strtold must read "." whatever LC_NUMERIC the application (Qt, say) has set.
+locale_t CLocale() {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c_locale;
+}
+
+[[noreturn]] void ThrowNotReal(std::string_view s) {
+  throw EConvertError("'" + std::string(s) + "' は浮動小数点数ではありません");
+}
+
+[[noreturn]] void ThrowNotInteger(std::string_view s) {
+  throw EConvertError("'" + std::string(s) + "' は整数ではありません");
+}
+
+}  // namespace
+
+char DecimalSeparator() { return g_decimal_separator.load(std::memory_order_relaxed); }
+
+void SetDecimalSeparator(char separator) {
+  g_decimal_separator.store(separator, std::memory_order_relaxed);
+}
+
+std::string RealToText(Extended x, int precision) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  if (x == 0) return "0";
+  const int p = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
+
+  // 18 significant decimal digits, correctly rounded from the binary value; the half-up rule
+  // then applies to these decimal digits, so 0.125 at 2 digits gives 0.13 as a user expects.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(x));
+  std::string digits;
+  const char* q = buf;
+  for (; *q != 'e'; ++q) {
+    if (IsDigit(*q)) digits += *q;
+  }
+  int decimal_exponent = std::atoi(q + 1) + 1;  // |x| = 0.d1d2... * 10^decimal_exponent
+
+  if (static_cast<int>(digits.size()) > p) {
+    const bool round_up = digits[p] >= '5';
+    digits.resize(p);
+    if (round_up) {
+      int i = p - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        digits.insert(digits.begin(), '1');  // carry past d1: 9.99.. became 10.0..
+        digits.pop_back();
+        ++decimal_exponent;
+      }
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  const char sep = DecimalSeparator();
+  const int n = static_cast<int>(digits.size());
+  const int d = decimal_exponent;
+  std::string out;
+  if (x < 0) out += '-';
+  if (d > p || d < -3) {
+    out += digits[0];
+    if (n > 1) {
+      out += sep;
+      out.append(digits, 1, std::string::npos);
+    }
+    out += 'E';
+    out += std::to_string(d - 1);
+  } else if (d >= 1) {
+    if (n <= d) {
+      out += digits;
+      out.append(d - n, '0');
+    } else {
+      out.append(digits, 0, d);
+      out += sep;
+      out.append(digits, d, std::string::npos);
+    }
+  } else {
+    out += '0';
+    out += sep;
+    out.append(-d, '0');
+    out += digits;
+  }
+  return out;
+}
+
+std::string IntegerToText(std::int64_t n) { return std::to_string(n); }
+
+Extended TextToReal(std::string_view s) {
+  const char sep = DecimalSeparator();
+  std::size_t i = 0;
+  const std::size_t len = s.size();
+  while (i < len && IsBlank(s[i])) ++i;
+  const std::size_t start = i;
+  if (i < len && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t mantissa_digits = 0;
+  while (i < len && IsDigit(s[i])) ++i, ++mantissa_digits;
+  if (i < len && s[i] == sep) {
+    ++i;
+    while (i < len && IsDigit(s[i])) ++i, ++mantissa_digits;
+  }
+  if (mantissa_digits == 0) ThrowNotReal(s);
+  if (i < len && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < len && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < len && IsDigit(s[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) ThrowNotReal(s);
+  }
+  const std::size_t end = i;
+  while (i < len && IsBlank(s[i])) ++i;
+  if (i != len) ThrowNotReal(s);
+
+  // The syntax is checked, so strtold sees only a plain decimal number in "C" form.
+  std::string normalised(s.substr(start, end - start));
+  for (char& c : normalised) {
+    if (c == sep) c = '.';
+  }
+  errno = 0;
+  char* stop = nullptr;
+  const Extended value = strtold_l(normalised.c_str(), &stop, CLocale());
+  if (stop != normalised.c_str() + normalised.size()) ThrowNotReal(s);
+  if (errno == ERANGE && std::isinf(value)) ThrowNotReal(s);  // overflow; underflow is fine
+  return value;
+}
+
+std::int32_t TextToInteger(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t len = s.size();
+  while (i < len && IsBlank(s[i])) ++i;
+  bool negative = false;
+  if (i < len && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+
+  int base = 10;
+  if (i < len && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < len && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+
+  // The magnitude may reach 2^31 for the most negative value; anything larger is out of range.
+  constexpr std::uint64_t kLimit = 0x80000000ULL;
+  std::uint64_t magnitude = 0;
+  std::size_t digits = 0;
+  for (; i < len; ++i, ++digits) {
+    const int v = base == 16 ? HexValue(s[i]) : (IsDigit(s[i]) ? s[i] - '0' : -1);
+    if (v < 0) ThrowNotInteger(s);
+    magnitude = magnitude * base + static_cast<std::uint64_t>(v);
+    if (magnitude > kLimit) ThrowNotInteger(s);
+  }
+  if (digits == 0) ThrowNotInteger(s);
+  if (!negative && magnitude == kLimit) ThrowNotInteger(s);
+  return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                  : static_cast<std::int32_t>(magnitude);
+}
+
+std::string TrimBlanks(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+}  // namespace regwfq::formats
