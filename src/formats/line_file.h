@@ -39,11 +39,18 @@ class LineFile {
 
  private:
   LineFile() = default;
+  void CheckWritable() const;
+  void CheckReadable() const;
+  void WriteBytes(std::string_view bytes);
+  void ReleaseFile() noexcept;
+
   std::string path_;
-  std::FILE* file_ = nullptr;
+  std::FILE* file_ = nullptr;  // only while writing; reading loads the file at open
+  bool open_ = false;
   bool writing_ = false;
-  std::string read_buffer_;  // whole content when reading (data files are small)
+  std::string read_buffer_;  // whole content up to the first 1A byte (data files are small)
   std::size_t read_pos_ = 0;
+  int write_error_ = 0;  // first failed write's I/O result, reported again by Close()
 };
 
 }  // namespace regwfq::formats
