@@ -10,7 +10,8 @@ namespace regwfq::formats {
 // A line-oriented CP932 text file. Texts are passed in and out as UTF-8; the file holds
 // CP932. Lines are written with CR LF; on reading, a line ends at LF or CR LF, a lone CR is
 // dropped, and the byte 1A or the physical end ends input (reads there give "" or 0).
-// Every failed operation throws EInOutError with the I/O result.
+// Every failed operation throws EInOutError with the I/O result; a text with no CP932 form
+// (Write) or a line that is not valid CP932 (ReadLine) throws EConvertError instead.
 class LineFile {
  public:
   static LineFile OpenForReading(const std::string& path);
