@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/critical_value_services.h"
 #include "analysis/platform.h"
 
 namespace regwfq::analysis {
@@ -16,5 +17,10 @@ enum class CalcOutcome {
 // as exceptions after the report (if created) has been closed with the lines written so far;
 // the caller shows them with formats::ErrorDisplayText.
 CalcOutcome RunCalcCommand(InputSource& input, Platform& platform);
+
+// The same run with the critical value services given, so the run can be exercised with known
+// critical values instead of the searches.
+CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
+                           const CriticalValueServices& services);
 
 }  // namespace regwfq::analysis

@@ -1,0 +1,68 @@
+#include "analysis/calc_command.h"
+
+#include <memory>
+#include <optional>
+
+#include "analysis/calc_inputs.h"
+#include "analysis/calc_run.h"
+#include "analysis/data_section.h"
+#include "analysis/omnibus_f.h"
+#include "analysis/range_criticals.h"
+#include "analysis/step_down.h"
+
+namespace regwfq::analysis {
+
+namespace {
+
+// Everything after the report file is created. A failure leaves the report closed with the
+// lines written so far, and the error goes on to the caller.
+void WriteReport(CalcRun& run, InputSource& input, Platform& platform,
+                 const CriticalValueServices& services) {
+  try {
+    WriteDataLines(run);
+    run.Alpha = ReadAlpha(input);
+    run.Nu = *DegreesOfFreedom(run.N, run.A);  // checked when N was read
+    WriteMswgLines(run);
+    if (OmnibusFTest(run, services, platform)) {
+      OrderMeansAndCriticals(run, services, platform);
+      StepDownTests(run, platform);
+    }
+    run.Report->Close();
+  } catch (...) {
+    try {
+      run.Report->Close();
+    } catch (...) {
+      // The first failure is the one to report; the file keeps what was written.
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
+CalcOutcome RunCalcCommand(InputSource& input, Platform& platform) {
+  return RunCalcCommand(input, platform, CriticalValueServices{});
+}
+
+CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
+                           const CriticalValueServices& services) {
+  std::string report_name;
+  {
+    CalcRun run;
+    if (std::optional<std::string> message = ReadCalcInputs(input, run)) {
+      platform.ShowMessage(*message);
+      return CalcOutcome::BadInput;
+    }
+    std::optional<std::string> chosen = platform.ChooseReportFile("計算結果の出力用ファイル");
+    if (!chosen) return CalcOutcome::Cancelled;
+    run.ReportName = *chosen;
+    run.Report = std::make_unique<ReportFile>(run.ReportName);
+    WriteReport(run, input, platform, services);
+    report_name = run.ReportName;
+  }  // the run's arrays and range lists are released before the final message
+  platform.ShowMessage("Calculation ended...Output File = " + report_name);
+  platform.CloseMainWindow();
+  return CalcOutcome::Completed;
+}
+
+}  // namespace regwfq::analysis

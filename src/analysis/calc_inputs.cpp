@@ -1,0 +1,89 @@
+#include "analysis/calc_inputs.h"
+
+#include <limits>
+
+#include "formats/cp932.h"
+#include "formats/errors.h"
+#include "formats/number_text.h"
+
+namespace regwfq::analysis {
+
+using formats::IntegerToText;
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The conditions of the guarded step: a mean that is not a number is reported by its cell,
+// as the window's users know it; a label that Shift-JIS cannot hold is refused here, before
+// any file is asked for, rather than half-way through the report.
+std::optional<std::string> ReadConditions(InputSource& input, CalcRun& run) {
+  for (std::int32_t i = 1; i <= run.A; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    run.Labels[at] = input.Cell(i, 1);
+    try {
+      (void)formats::Cp932Width(run.Labels[at]);
+    } catch (const formats::EConvertError&) {
+      return "The label of condition " + IntegerToText(i) +
+             " cannot be written in Shift-JIS (CP932): " + Quoted(run.Labels[at]);
+    }
+    const std::string mean_text = input.Cell(i, 2);
+    try {
+      run.Means[at].Mean = formats::TextToReal(mean_text);
+    } catch (const formats::EConvertError&) {
+      return "Possible Error ===>  Cells[" + IntegerToText(i) + ",2] = " + mean_text;
+    }
+    run.Means[at].Cond = i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> DegreesOfFreedom(std::int32_t n, std::int32_t a) {
+  const std::int64_t nu = (static_cast<std::int64_t>(n) - 1) * a;
+  if (nu < std::numeric_limits<std::int32_t>::min() ||
+      nu > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(nu);
+}
+
+std::optional<std::string> ReadCalcInputs(InputSource& input, CalcRun& run) {
+  const std::string mswg_text = input.MSWGText();
+  run.MSWG = formats::TextToReal(mswg_text);
+  // !(x > 0) also refuses a NaN, should a conversion ever give one.
+  if (!(run.MSWG > 0)) return "MSWG must be greater than 0: " + Quoted(mswg_text);
+
+  const std::int64_t a = static_cast<std::int64_t>(input.ColCount()) - 1;
+  if (a < 2) return "The number of conditions must be at least 2: " + IntegerToText(a);
+  run.CreateArrays(static_cast<std::int32_t>(a));
+
+  // N is read before the first column; its failure names N rather than a grid cell.
+  const std::string n_text = input.NText();
+  try {
+    run.N = formats::TextToInteger(n_text);
+  } catch (const formats::EConvertError&) {
+    return "Possible Error ===>  N = " + n_text;
+  }
+  if (run.N < 2) return "N must be at least 2: " + Quoted(n_text);
+  if (!DegreesOfFreedom(run.N, run.A)) {
+    return "nu = (N - 1) * a must not exceed 2147483647: N = " + IntegerToText(run.N) +
+           ", a = " + IntegerToText(run.A);
+  }
+  return ReadConditions(input, run);
+}
+
+Extended ReadAlpha(InputSource& input) {
+  const std::string text = input.AlphaText();
+  const Extended percent = formats::TextToReal(text);
+  const Extended alpha = percent * 0.01L;
+  // Both bounds on the fraction too: a percentage a hair below 100 can round to a level of 1.
+  if (!(percent > 0 && percent < 100 && alpha > 0 && alpha < 1)) {
+    throw formats::EConvertError("Alpha(%) must be greater than 0 and less than 100: " +
+                                 Quoted(text));
+  }
+  return alpha;
+}
+
+}  // namespace regwfq::analysis

@@ -1,0 +1,151 @@
+#include "analysis/data_file.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "formats/errors.h"
+#include "formats/line_file.h"
+#include "formats/number_text.h"
+
+namespace regwfq::analysis {
+
+namespace fs = std::filesystem;
+using formats::IntegerToText;
+
+namespace {
+
+// Reads lines one by one, counting them, so an error can say where the file ended.
+class CountedLines {
+ public:
+  explicit CountedLines(const std::string& path) : file_(formats::LineFile::OpenForReading(path)) {}
+
+  bool AtEnd() const { return file_.AtEnd(); }
+  int Count() const { return count_; }
+
+  std::string Next() {
+    ++count_;
+    return file_.ReadLine();
+  }
+
+ private:
+  formats::LineFile file_;
+  int count_ = 0;
+};
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The count is read as the file's integer read does: blanks and empty lines before it are
+// skipped, the next run of non-blank characters is the number, the rest of its line ignored.
+// Reading it from whole lines lets a bad count be named in the message.
+std::int32_t ReadCount(CountedLines& lines) {
+  for (;;) {
+    if (lines.AtEnd()) {
+      throw formats::EConvertError("The data file ends after line " +
+                                   IntegerToText(lines.Count()) +
+                                   "; the number of conditions is missing");
+    }
+    const std::string line = lines.Next();
+    std::size_t begin = 0;
+    while (begin < line.size() && IsBlank(line[begin])) ++begin;
+    if (begin == line.size()) continue;
+    std::size_t end = begin;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    const std::string token = line.substr(begin, end - begin);
+    const std::string where = " on line " + IntegerToText(lines.Count()) + " of the data file";
+    std::int32_t count = 0;
+    try {
+      count = formats::TextToInteger(token);
+    } catch (const formats::EConvertError&) {
+      throw formats::EConvertError("The number of conditions" + where + " is not an integer: '" +
+                                   token + "'");
+    }
+    if (count < 1) {
+      throw formats::EConvertError("The number of conditions" + where +
+                                   " must be at least 1: '" + token + "'");
+    }
+    return count;
+  }
+}
+
+fs::path TemporaryNameBeside(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    std::string name = target.filename().string();
+    name.append(".tmp-").append(std::to_string(::getpid()));
+    name.append("-").append(std::to_string(counter++));
+    fs::path candidate = target;
+    candidate.replace_filename(name);
+    std::error_code ec;
+    if (!fs::exists(candidate, ec)) return candidate;
+  }
+}
+
+void WriteAll(formats::LineFile& file, const DataFileContents& contents) {
+  const auto line = [&file](std::string_view text) {
+    file.Write(formats::TrimBlanks(text));
+    file.WriteLineEnd();
+  };
+  line(contents.mswg);
+  line(contents.n);
+  file.WriteInteger(static_cast<std::int64_t>(contents.conditions.size()));
+  file.WriteLineEnd();
+  for (const ConditionTexts& condition : contents.conditions) {
+    line(condition.label);
+    line(condition.mean);
+  }
+}
+
+}  // namespace
+
+DataFileContents ReadDataFile(const std::string& path) {
+  CountedLines lines(path);
+  DataFileContents contents;
+  contents.mswg = lines.AtEnd() ? std::string() : lines.Next();
+  contents.n = lines.AtEnd() ? std::string() : lines.Next();
+  const std::int32_t count = ReadCount(lines);
+  const std::int64_t needed = lines.Count() + 2 * static_cast<std::int64_t>(count);
+  const auto next = [&]() {
+    if (lines.AtEnd()) {
+      throw formats::EConvertError("The data file ends after line " +
+                                   IntegerToText(lines.Count()) + "; " + IntegerToText(count) +
+                                   (count == 1 ? " condition needs " : " conditions need ") +
+                                   IntegerToText(needed) + " lines");
+    }
+    return lines.Next();
+  };
+  for (std::int32_t c = 0; c < count; ++c) {
+    ConditionTexts condition;
+    condition.label = next();
+    condition.mean = next();
+    contents.conditions.push_back(std::move(condition));
+  }
+  return contents;
+}
+
+void WriteDataFile(const std::string& path, const DataFileContents& contents) {
+  const fs::path target(path);
+  const fs::path temporary = TemporaryNameBeside(target);
+  try {
+    formats::LineFile file = formats::LineFile::CreateForWriting(temporary.string());
+    WriteAll(file, contents);
+    file.Close();
+    std::error_code ec;
+    const fs::file_status old_status = fs::status(target, ec);
+    if (!ec && fs::is_regular_file(old_status)) {
+      fs::permissions(temporary, old_status.permissions(), ec);  // keep the old file's mode
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) throw formats::EInOutError(errno);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw;
+  }
+}
+
+}  // namespace regwfq::analysis

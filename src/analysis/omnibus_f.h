@@ -1,0 +1,17 @@
+#pragma once
+
+#include "analysis/calc_run.h"
+#include "analysis/critical_value_services.h"
+#include "distributions/search_host.h"
+
+namespace regwfq::analysis {
+
+// The one-way ANOVA F statistic by the sums S1 = sum N*mean and S2 = sum mean*mean*N.
+Extended OmnibusFStatistic(const CalcRun& run);
+
+// The omnibus F test: sets FCrit and FStat, writes its report lines and answers whether the
+// test is significant (FStat >= FCrit), which lets the step-down procedure follow.
+bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services,
+                  distributions::SearchHost& owner);
+
+}  // namespace regwfq::analysis

@@ -1,0 +1,94 @@
+#include "analysis/step_down.h"
+
+#include <cmath>
+
+#include "analysis/report_lines.h"
+#include "analysis/stage_faults.h"
+#include "formats/number_text.h"
+
+namespace regwfq::analysis {
+
+namespace {
+
+RangeNode* FindNode(RangeList& list, std::int32_t L, std::int32_t R) {
+  for (RangeNode& node : list) {
+    if (node.L == L && node.R == R) return &node;
+  }
+  return nullptr;
+}
+
+std::string RangeName(std::int32_t L, std::int32_t R) {
+  return "q statistic of <" + formats::IntegerToText(L) + "," + formats::IntegerToText(R) + ">";
+}
+
+}  // namespace
+
+RangeTest TestRange(const CalcRun& run, std::int32_t L, std::int32_t R) {
+  ClearStageFaults();
+  const Extended se = std::sqrt(run.MSWG / static_cast<Extended>(run.N));
+  RangeTest test;
+  test.Q = std::fabs((run.Means[static_cast<std::size_t>(L)].Mean -
+                      run.Means[static_cast<std::size_t>(R)].Mean) /
+                     se);
+  CheckStageFaults(RangeName(L, R));
+  const Extended crit = run.QCrit[static_cast<std::size_t>(R - L + 1)];
+  test.Verdict = test.Q >= crit ? RangeResult::SIG : RangeResult::NSIG;
+  return test;
+}
+
+void StepDown(CalcRun& run, std::int32_t L, std::int32_t R, RangeResult parent_rslt,
+              distributions::SearchHost& owner) {
+  RangeList& list = run.RangeLists[static_cast<std::size_t>(R - L + 1)];
+  if (RangeNode* seen = FindNode(list, L, R)) {
+    if (parent_rslt == RangeResult::SIG) return;
+    // A range already NSIGI has had every range inside it made NSIGI when it became so, and
+    // results only ever change to NSIGI: walking its inner part again changes nothing. This
+    // keeps the traversal polynomial where re-walking would make it exponential.
+    if (seen->Rslt == RangeResult::NSIGI) return;
+    seen->Rslt = RangeResult::NSIGI;
+    if (R - L >= 2) {
+      StepDown(run, L, R - 1, RangeResult::NSIGI, owner);
+      StepDown(run, L + 1, R, RangeResult::NSIGI, owner);
+    }
+    return;
+  }
+
+  const RangeTest test = TestRange(run, L, R);
+  RangeResult rslt;
+  switch (parent_rslt) {
+    case RangeResult::SIG:
+      rslt = test.Verdict;
+      break;
+    case RangeResult::NSIG:
+    case RangeResult::NSIGI:
+      rslt = RangeResult::NSIGI;
+      break;
+    default:
+      owner.ShowMessage("InValid Value for Rslt");
+      owner.RequestTerminate();
+      rslt = RangeResult::NSIGI;
+      break;
+  }
+  list.push_back(RangeNode{L, R, test.Q, rslt});
+
+  if (R - L >= 2) {
+    StepDown(run, L, R - 1, rslt, owner);
+    StepDown(run, L + 1, R, rslt, owner);
+  }
+}
+
+void StepDownTests(CalcRun& run, distributions::SearchHost& owner) {
+  StepDown(run, 1, run.A, RangeResult::SIG, owner);
+
+  ReportWriter& out = *run.Report;
+  out.WriteLine("");
+  out.WriteLine("q statistics");
+  out.WriteLine("");
+  for (std::int32_t r = run.A; r >= 2; --r) {
+    for (const RangeNode& node : run.RangeLists[static_cast<std::size_t>(r)]) {
+      out.WriteLine(QStatisticLine(run, node));
+    }
+  }
+}
+
+}  // namespace regwfq::analysis
