@@ -1,0 +1,254 @@
+// regwfq-cli: the Calc command on a data file, and single critical values, without a window.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/calc_command.h"
+#include "analysis/data_file.h"
+#include "analysis/platform.h"
+#include "distributions/critical_values.h"
+#include "distributions/headless_host.h"
+#include "formats/errors.h"
+#include "formats/number_text.h"
+
+namespace {
+
+using regwfq::Extended;
+namespace analysis = regwfq::analysis;
+namespace distributions = regwfq::distributions;
+namespace formats = regwfq::formats;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+constexpr const char* kUsageText =
+    "Usage:\n"
+    "  regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--log]\n"
+    "      Runs the omnibus F test and the REGW FQ step-down tests on the conditions, MSWG\n"
+    "      and N of DATAFILE at the level PCT percent (default 5) and writes the report.\n"
+    "  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
+    "      Prints the studentized range critical value for R means and NU degrees of freedom.\n"
+    "  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
+    "      Prints the F critical value for DF1 and DF2 degrees of freedom.\n"
+    "  regwfq-cli --help\n"
+    "--log echoes the log lines of every critical value search to standard error.\n"
+    "Exit codes: 0 done, 1 bad input or failed run, 2 usage error.\n";
+
+enum class Mode { Analysis, Q, F };
+
+struct Options {
+  Mode mode = Mode::Analysis;
+  std::vector<std::string> operands;  // DATAFILE, or the two numbers of --q / --f
+  std::string alpha = "5";
+  std::optional<std::string> output;
+  bool log = false;
+  bool help = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+Options ParseArguments(int argc, char** argv) {
+  Options options;
+  bool mode_given = false;
+  const auto value_of = [&](int& i, const std::string& option) {
+    if (i + 1 >= argc) throw UsageError{option + " needs a value"};
+    return std::string(argv[++i]);
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--alpha") {
+      options.alpha = value_of(i, arg);
+    } else if (arg == "--output") {
+      options.output = value_of(i, arg);
+      if (options.output->empty()) throw UsageError{"--output needs a file name"};
+    } else if (arg == "--log") {
+      options.log = true;
+    } else if (arg == "--q" || arg == "--f") {
+      if (mode_given) throw UsageError{"give only one of --q and --f"};
+      mode_given = true;
+      options.mode = arg == "--q" ? Mode::Q : Mode::F;
+      if (i + 2 >= argc) throw UsageError{arg + " needs two values"};
+      options.operands.push_back(argv[++i]);
+      options.operands.push_back(argv[++i]);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError{"unknown option " + arg};
+    } else {
+      if (mode_given || !options.operands.empty()) throw UsageError{"unexpected argument " + arg};
+      options.operands.push_back(arg);
+    }
+  }
+  if (options.help) return options;
+  if (options.mode == Mode::Analysis) {
+    if (options.operands.empty()) throw UsageError{"DATAFILE is missing"};
+    if (!options.output) throw UsageError{"--output REPORT is missing"};
+  } else if (options.output) {
+    throw UsageError{"--output is only for an analysis of a data file"};
+  }
+  return options;
+}
+
+// The main window's inputs, filled from a data file and the --alpha text.
+class DataFileInput final : public analysis::InputSource {
+ public:
+  DataFileInput(analysis::DataFileContents contents, std::string alpha)
+      : contents_(std::move(contents)), alpha_(std::move(alpha)) {}
+
+  std::string AlphaText() override { return alpha_; }
+  std::string MSWGText() override { return contents_.mswg; }
+  std::string NText() override { return contents_.n; }
+  int ColCount() override { return static_cast<int>(contents_.conditions.size()) + 1; }
+  std::string Cell(int col, int row) override {
+    if (col == 0) return row == 1 ? "ラベル" : row == 2 ? "平均値" : "";
+    if (col < 1 || col >= ColCount()) return "";
+    const analysis::ConditionTexts& condition = contents_.conditions[static_cast<std::size_t>(col) - 1];
+    switch (row) {
+      case 0:
+        return "条件 " + formats::IntegerToText(col);
+      case 1:
+        return condition.label;
+      case 2:
+        return condition.mean;
+      default:
+        return "";
+    }
+  }
+
+ private:
+  analysis::DataFileContents contents_;
+  std::string alpha_;
+};
+
+// The window's platform without a screen: the report file is the --output path, and the
+// messages are kept to be printed when the run returns.
+class CliPlatform final : public analysis::Platform {
+ public:
+  CliPlatform(std::string report_path, std::ostream* log)
+      : report_path_(std::move(report_path)), host_(log) {}
+
+  std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
+      distributions::ProgressKind kind) override {
+    return host_.OpenProgressWindow(kind);
+  }
+  void RepaintOwner() override { host_.RepaintOwner(); }
+  void ProcessEvents() override { host_.ProcessEvents(); }
+  void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
+  void RequestTerminate() override { host_.RequestTerminate(); }
+  std::optional<std::string> ChooseReportFile(const std::string&) override {
+    return report_path_;
+  }
+  void CloseMainWindow() override {}
+
+  const std::vector<std::string>& Messages() const { return host_.Messages(); }
+  bool TerminateRequested() const { return host_.TerminateRequested(); }
+
+ private:
+  std::string report_path_;
+  distributions::HeadlessSearchHost host_;
+};
+
+int RunAnalysis(const Options& options) {
+  const std::string& data_path = options.operands.front();
+  analysis::DataFileContents contents;
+  try {
+    contents = analysis::ReadDataFile(data_path);
+  } catch (const std::exception& e) {
+    std::cerr << data_path << ": " << formats::ErrorDisplayText(e.what()) << '\n';
+    return kFailed;
+  }
+  DataFileInput input(std::move(contents), options.alpha);
+  CliPlatform platform(std::filesystem::absolute(*options.output).string(),
+                       options.log ? &std::cerr : nullptr);
+  analysis::CalcOutcome outcome;
+  try {
+    outcome = analysis::RunCalcCommand(input, platform);
+  } catch (const std::exception& e) {
+    for (const std::string& message : platform.Messages()) std::cerr << message << '\n';
+    std::cerr << formats::ErrorDisplayText(e.what()) << '\n';
+    return kFailed;
+  }
+  const std::vector<std::string>& messages = platform.Messages();
+  if (outcome != analysis::CalcOutcome::Completed) {
+    for (const std::string& message : messages) std::cerr << message << '\n';
+    return kFailed;
+  }
+  // The last message is the final one; any before it came from an internal check.
+  for (std::size_t i = 0; i + 1 < messages.size(); ++i) std::cerr << messages[i] << '\n';
+  if (!messages.empty()) std::cout << messages.back() << '\n';
+  return platform.TerminateRequested() ? kFailed : kOk;
+}
+
+std::optional<std::int32_t> IntegerAtLeast(const std::string& text, std::int32_t least) {
+  try {
+    const std::int32_t value = formats::TextToInteger(text);
+    if (value >= least) return value;
+  } catch (const formats::EConvertError&) {
+  }
+  return std::nullopt;
+}
+
+int RunCriticalValue(const Options& options) {
+  const bool q = options.mode == Mode::Q;
+  const std::string first_name = q ? "R" : "DF1";
+  const std::string second_name = q ? "NU" : "DF2";
+  const std::int32_t first_least = q ? 2 : 1;
+  const auto first = IntegerAtLeast(options.operands[0], first_least);
+  if (!first) {
+    std::cerr << first_name << " must be an integer of at least " << first_least << ": '"
+              << options.operands[0] << "'\n";
+    return kFailed;
+  }
+  const auto second = IntegerAtLeast(options.operands[1], 1);
+  if (!second) {
+    std::cerr << second_name << " must be an integer of at least 1: '" << options.operands[1]
+              << "'\n";
+    return kFailed;
+  }
+  distributions::HeadlessSearchHost host(options.log ? &std::cerr : nullptr);
+  try {
+    const Extended percent = formats::TextToReal(options.alpha);
+    const Extended alpha = percent * 0.01L;
+    if (!(percent > 0 && percent < 100 && alpha > 0 && alpha < 1)) {
+      std::cerr << "Alpha(%) must be greater than 0 and less than 100: '" << options.alpha
+                << "'\n";
+      return kFailed;
+    }
+    const Extended value =
+        q ? distributions::SeekQ(*first, *second,
+                                 " a = " + formats::IntegerToText(*first) +
+                                     "   nu = " + formats::IntegerToText(*second),
+                                 alpha, host)
+          : distributions::SeekF(*first, *second, host, alpha);
+    for (const std::string& message : host.Messages()) std::cerr << message << '\n';
+    std::cout << formats::RealToText(value, 15) << '\n';
+  } catch (const std::exception& e) {
+    for (const std::string& message : host.Messages()) std::cerr << message << '\n';
+    std::cerr << formats::ErrorDisplayText(e.what()) << '\n';
+    return kFailed;
+  }
+  return host.TerminateRequested() ? kFailed : kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    options = ParseArguments(argc, argv);
+  } catch (const UsageError& e) {
+    std::cerr << "regwfq-cli: " << e.message << "\n" << kUsageText;
+    return kUsage;
+  }
+  if (options.help) {
+    std::cout << kUsageText;
+    return kOk;
+  }
+  return options.mode == Mode::Analysis ? RunAnalysis(options) : RunCriticalValue(options);
+}
