@@ -1,0 +1,24 @@
+// regwfq: the window application.
+#include <QApplication>
+#include <QLocale>
+
+#include "formats/number_text.h"
+#include "ui/error_display.h"
+#include "ui/main_form.h"
+#include "ui/user_dialogs.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  app.setApplicationName(regwfq::ui::ApplicationTitleFromExecutable(
+      argc > 0 ? QString::fromLocal8Bit(argv[0]) : QStringLiteral("regwfq")));
+
+  // Numbers are read and written with the user's decimal separator.
+  const QString separator = QLocale::system().decimalPoint();
+  if (separator.size() == 1 && separator.at(0).unicode() < 0x80)
+    regwfq::formats::SetDecimalSeparator(static_cast<char>(separator.at(0).unicode()));
+
+  regwfq::ui::QtUserDialogs dialogs;
+  regwfq::ui::TForm1 Form1(dialogs);
+  Form1.show();
+  return app.exec();
+}

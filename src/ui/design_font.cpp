@@ -1,0 +1,31 @@
+#include "ui/design_font.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace regwfq::ui {
+
+QString JapaneseGothicFamily() {
+  // Without one of these the Japanese captions would show as boxes on many Linux desktops.
+  static const char* const kCandidates[] = {
+      "ＭＳ Ｐゴシック", "MS PGothic",         "Noto Sans CJK JP",   "Noto Sans JP",
+      "Source Han Sans JP", "IPAPGothic",     "IPAexGothic",        "IPAGothic",
+      "TakaoPGothic",       "VL PGothic",     "Droid Sans Japanese"};
+  const QStringList installed = QFontDatabase::families();
+  for (const char* candidate : kCandidates) {
+    const QString name = QString::fromUtf8(candidate);
+    if (installed.contains(name, Qt::CaseInsensitive)) return name;
+  }
+  return QString();
+}
+
+QFont DesignFont(int pixel_height) {
+  static const QString family = JapaneseGothicFamily();
+  QFont font;
+  if (!family.isEmpty()) font.setFamily(family);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixel_height);
+  return font;
+}
+
+}  // namespace regwfq::ui

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace regwfq::ui {
+
+class StringGrid;
+
+// Cells[c, 0] becomes "条件 " followed by c, for every condition column c.
+void RenumberHeaders(StringGrid& grid);
+
+// Inserts a blank condition (" " in both data rows) right of the current column, or appends
+// it when the current column is the last condition or the fixed column.
+void AddCondition(StringGrid& grid);
+
+// Removes the current condition; the last remaining condition is never removed.
+void DeleteCondition(StringGrid& grid);
+
+}  // namespace regwfq::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/user_dialogs.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace regwfq::ui {
+
+class StringGrid;
+
+// The main window: alpha, MSWG and N boxes, the condition grid and the six commands.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 559;  // outer size as designed
+  static constexpr int kHeight = 361;
+
+  explicit TForm1(UserDialogs& dialogs, QWidget* parent = nullptr);
+
+  // True while a Calc run is in progress: the other commands are held back meanwhile.
+  bool Busy() const { return busy_; }
+
+  StringGrid* StringGrid1;
+  QLabel* Label1;
+  QLineEdit* AEdit;
+  QLabel* Label2;
+  QLineEdit* MSWGEdit;
+  QPushButton* LoadButton;
+  QPushButton* SaveButton;
+  QPushButton* AddButton;
+  QPushButton* DelButton;
+  QPushButton* CalcButton;
+  QPushButton* ExitButton;
+  FileDialog OpenDialog1{FileDialogKind::Open};
+  FileDialog SaveDialog1{FileDialogKind::Save};
+  QLabel* Label3;
+  QLineEdit* NEdit;
+
+ public slots:
+  void ExitButtonClick();
+  void CalcButtonClick();
+  void AddButtonClick();
+  void DelButtonClick();
+  void LoadButtonClick();
+  void SaveButtonClick();
+
+ protected:
+  void FormCreate();
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void LockInputs(bool locked);
+
+  UserDialogs& dialogs_;
+  bool busy_ = false;
+  bool cancel_requested_ = false;  // the user closed the window during a run
+};
+
+}  // namespace regwfq::ui

@@ -1,0 +1,97 @@
+#include "ui/qt_platform.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "ui/error_display.h"
+#include "ui/progress_forms.h"
+#include "ui/string_grid.h"
+#include "ui/user_dialogs.h"
+#include "ui/window_geometry.h"
+
+namespace regwfq::ui {
+
+std::string WindowInputSource::AlphaText() { return alpha_.text().toStdString(); }
+std::string WindowInputSource::MSWGText() { return mswg_.text().toStdString(); }
+std::string WindowInputSource::NText() { return n_.text().toStdString(); }
+int WindowInputSource::ColCount() { return grid_.ColCount(); }
+std::string WindowInputSource::Cell(int col, int row) {
+  return grid_.Cell(col, row).toStdString();
+}
+
+QtProgressWindow::QtProgressWindow(distributions::ProgressKind kind, QWidget* owner) {
+  TProgressForm* form = nullptr;
+  if (kind == distributions::ProgressKind::F)
+    form = new TFormF(owner);
+  else
+    form = new TFormQ(owner);
+  form_ = form;
+  form->show();
+  CentreOnScreen(*form, owner);
+  Repaint();
+}
+
+QtProgressWindow::~QtProgressWindow() { delete form_.data(); }
+
+TProgressForm* QtProgressWindow::Form() const { return form_.data(); }
+
+void QtProgressWindow::SetCaption(const std::string& caption) {
+  if (form_) form_->setWindowTitle(QString::fromStdString(caption));
+}
+
+void QtProgressWindow::Log(const std::string& line) {
+  if (form_) form_->ProgressLog(QString::fromStdString(line));
+}
+
+void QtProgressWindow::Repaint() {
+  if (!form_) return;
+  // A window just shown is not drawable until the window system exposes it, and the F search
+  // processes no events of its own: let window-system and paint events through, but no input.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (form_) form_->repaint();
+}
+
+QtPlatform::QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dialogs,
+                       std::function<bool()> cancel_requested)
+    : owner_(&owner),
+      open_dialog_(open_dialog),
+      dialogs_(dialogs),
+      cancel_requested_(std::move(cancel_requested)) {}
+
+std::unique_ptr<distributions::ProgressWindow> QtPlatform::OpenProgressWindow(
+    distributions::ProgressKind kind) {
+  return std::make_unique<QtProgressWindow>(kind, owner_.data());
+}
+
+void QtPlatform::RepaintOwner() {
+  if (owner_) owner_->repaint();
+}
+
+void QtPlatform::ThrowIfCancelled() const {
+  if (cancel_requested_ && cancel_requested_()) throw RunCancelled{};
+}
+
+void QtPlatform::ProcessEvents() {
+  ThrowIfCancelled();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ThrowIfCancelled();
+}
+
+void QtPlatform::ShowMessage(const std::string& text) {
+  ThrowIfCancelled();  // the user has left: no more questions
+  dialogs_.ShowMessage(owner_.data(), ApplicationTitle(), QString::fromStdString(text));
+}
+
+void QtPlatform::RequestTerminate() { terminate_requested_ = true; }
+
+std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title) {
+  open_dialog_.Title = QString::fromStdString(title);
+  open_dialog_.FileName.clear();
+  if (!open_dialog_.Execute(dialogs_, owner_.data())) return std::nullopt;
+  return open_dialog_.FileName.toStdString();
+}
+
+void QtPlatform::CloseMainWindow() { close_requested_ = true; }
+
+}  // namespace regwfq::ui

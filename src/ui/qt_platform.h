@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QPointer>
+
+#include "analysis/platform.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace regwfq::ui {
+
+class FileDialog;
+class StringGrid;
+class TProgressForm;
+class UserDialogs;
+
+// Thrown out of the event processing of a run once the user has closed the main window, to
+// unwind the run. Deliberately not a std::exception, so that no error handler on the way
+// mistakes it for a failure to report.
+struct RunCancelled {};
+
+// The Calc command's view of the main window: the three edit boxes and the condition grid.
+class WindowInputSource : public analysis::InputSource {
+ public:
+  WindowInputSource(QLineEdit& alpha, QLineEdit& mswg, QLineEdit& n, StringGrid& grid)
+      : alpha_(alpha), mswg_(mswg), n_(n), grid_(grid) {}
+  std::string AlphaText() override;
+  std::string MSWGText() override;
+  std::string NText() override;
+  int ColCount() override;
+  std::string Cell(int col, int row) override;
+
+ private:
+  QLineEdit& alpha_;
+  QLineEdit& mswg_;
+  QLineEdit& n_;
+  StringGrid& grid_;
+};
+
+// A progress window shown on the screen; destroying this destroys the window.
+class QtProgressWindow : public distributions::ProgressWindow {
+ public:
+  QtProgressWindow(distributions::ProgressKind kind, QWidget* owner);
+  ~QtProgressWindow() override;
+  void SetCaption(const std::string& caption) override;
+  void Log(const std::string& line) override;
+  void Repaint() override;
+  TProgressForm* Form() const;
+
+ private:
+  QPointer<TProgressForm> form_;
+};
+
+// The platform of one Calc run in the window app. Closing the main window and terminating are
+// recorded, not done: the window that owns the run acts on them once the run has returned.
+class QtPlatform : public analysis::Platform {
+ public:
+  QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dialogs,
+             std::function<bool()> cancel_requested);
+
+  std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
+      distributions::ProgressKind kind) override;
+  void RepaintOwner() override;
+  void ProcessEvents() override;  // throws RunCancelled once the user closed the window
+  void ShowMessage(const std::string& text) override;
+  void RequestTerminate() override;
+  std::optional<std::string> ChooseReportFile(const std::string& title) override;
+  void CloseMainWindow() override;
+
+  bool CloseRequested() const { return close_requested_; }
+  bool TerminateRequested() const { return terminate_requested_; }
+
+ private:
+  void ThrowIfCancelled() const;
+
+  QPointer<QWidget> owner_;
+  FileDialog& open_dialog_;
+  UserDialogs& dialogs_;
+  std::function<bool()> cancel_requested_;
+  bool close_requested_ = false;
+  bool terminate_requested_ = false;
+};
+
+}  // namespace regwfq::ui

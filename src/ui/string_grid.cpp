@@ -1,0 +1,185 @@
+#include "ui/string_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace regwfq::ui {
+
+class CellEditorDelegate : public QStyledItemDelegate {
+ public:
+  explicit CellEditorDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(option.font);
+    (void)index;
+    // Each keystroke goes into the cell at once, as in a classic string grid.
+    connect(editor, &QLineEdit::textEdited, this,
+            [this, editor] { emit const_cast<CellEditorDelegate*>(this)->commitData(editor); });
+    grid_->editor_ = editor;
+    return editor;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    // Only a real change (a command rewrote the cell) reaches the editor; an echo of the
+    // editor's own text would move its caret.
+    auto* line = static_cast<QLineEdit*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    if (line->text() != text) line->setText(text);
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    // Tab leaves the grid for the next control, as it does when no cell is being edited.
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      auto* editor = qobject_cast<QLineEdit*>(object);
+      if (editor != nullptr && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        grid_->MoveFocus(key == Qt::Key_Tab);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+
+ private:
+  StringGrid* grid_;
+};
+
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
+  setItemDelegate(new CellEditorDelegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setFrameShape(QFrame::Box);
+  setFrameShadow(QFrame::Plain);
+  setLineWidth(1);
+  setCornerButtonEnabled(false);
+  setWordWrap(false);
+  setTabKeyNavigation(false);  // Tab moves between the window's controls, not between cells
+  horizontalHeader()->setSectionsClickable(false);
+  verticalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setMinimumSectionSize(1);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  SetEditingAllowed(true);
+}
+
+void StringGrid::SetColCount(int count) {
+  setColumnCount(count < 1 ? 0 : count - 1);
+  EnsureHeaderItems();
+}
+
+void StringGrid::SetRowCount(int count) {
+  setRowCount(count < 1 ? 0 : count - 1);
+  EnsureHeaderItems();
+}
+
+void StringGrid::EnsureHeaderItems() {
+  // New fixed cells start empty rather than showing Qt's automatic numbers.
+  for (int c = 0; c < columnCount(); ++c)
+    if (horizontalHeaderItem(c) == nullptr) setHorizontalHeaderItem(c, new QTableWidgetItem());
+  for (int r = 0; r < rowCount(); ++r)
+    if (verticalHeaderItem(r) == nullptr) setVerticalHeaderItem(r, new QTableWidgetItem());
+}
+
+QString StringGrid::Cell(int col, int row) const {
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return QString();
+  const QTableWidgetItem* cell = nullptr;
+  if (col == 0 && row == 0) return corner_text_;
+  if (row == 0)
+    cell = horizontalHeaderItem(col - 1);
+  else if (col == 0)
+    cell = verticalHeaderItem(row - 1);
+  else
+    cell = item(row - 1, col - 1);
+  return cell != nullptr ? cell->text() : QString();
+}
+
+void StringGrid::SetCell(int col, int row, const QString& text) {
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
+  if (col == 0 && row == 0) {
+    corner_text_ = text;
+  } else if (row == 0) {
+    horizontalHeaderItem(col - 1)->setText(text);
+  } else if (col == 0) {
+    verticalHeaderItem(row - 1)->setText(text);
+  } else if (QTableWidgetItem* cell = item(row - 1, col - 1)) {
+    cell->setText(text);
+  } else {
+    setItem(row - 1, col - 1, new QTableWidgetItem(text));
+  }
+}
+
+int StringGrid::Col() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.column() + 1 : 0;
+}
+
+int StringGrid::Row() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() + 1 : 0;
+}
+
+void StringGrid::SetCurrentCell(int col, int row) { setCurrentCell(row - 1, col - 1); }
+
+void StringGrid::SetDefaultColWidth(int width) {
+  horizontalHeader()->setDefaultSectionSize(width);
+  verticalHeader()->setFixedWidth(width);
+}
+
+void StringGrid::SetDefaultRowHeight(int height) {
+  verticalHeader()->setDefaultSectionSize(height);
+  horizontalHeader()->setFixedHeight(height);
+}
+
+void StringGrid::SetEditingAllowed(bool allowed) {
+  editing_allowed_ = allowed;
+  if (!allowed) SetEditorMode(false);
+  setEditTriggers(allowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed |
+                                QAbstractItemView::SelectedClicked
+                          : QAbstractItemView::NoEditTriggers);
+}
+
+void StringGrid::MoveFocus(bool forward) { focusNextPrevChild(forward); }
+
+bool StringGrid::EditorMode() const {
+  return editor_ != nullptr && state() == QAbstractItemView::EditingState;
+}
+
+void StringGrid::SetEditorMode(bool on) {
+  if (!on) {
+    if (EditorMode()) {
+      QLineEdit* editor = editor_;
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return;
+  }
+  if (!editing_allowed_ || !currentIndex().isValid()) return;
+  if (!EditorMode()) edit(currentIndex());
+  if (editor_ != nullptr) {
+    // Qt selects the whole text of a new editor; this one starts with the caret at the end.
+    editor_->deselect();
+    editor_->end(false);
+  }
+}
+
+}  // namespace regwfq::ui

@@ -1,0 +1,51 @@
+#include "ui/user_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "ui/design_font.h"
+
+namespace regwfq::ui {
+
+std::optional<QString> QtUserDialogs::ChooseFile(QWidget* parent, FileDialogKind kind,
+                                                 const QString& title,
+                                                 const QString& file_name) {
+  QFileDialog dialog(parent, title);
+  // Qt's own dialog behaves the same on every desktop and under a bare X server.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen
+                                                    : QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!file_name.isEmpty()) {
+    const QFileInfo info(file_name);
+    dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.first();
+}
+
+void QtUserDialogs::ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+  box.setFont(DesignFont(12));
+  box.exec();
+}
+
+void QtUserDialogs::ShowError(QWidget* parent, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+  box.setFont(DesignFont(12));
+  box.exec();
+}
+
+bool FileDialog::Execute(UserDialogs& dialogs, QWidget* parent) {
+  const std::optional<QString> chosen = dialogs.ChooseFile(parent, kind_, Title, FileName);
+  if (!chosen) return false;
+  FileName = *chosen;
+  return true;
+}
+
+}  // namespace regwfq::ui

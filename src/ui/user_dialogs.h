@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+class QWidget;
+
+namespace regwfq::ui {
+
+enum class FileDialogKind { Open, Save };
+
+// Everything the window asks of the user modally. The window app answers with real Qt
+// dialogs; tests script the answers.
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+  // A file dialog titled `title` offering `file_name`; the chosen full path, or nullopt when
+  // cancelled. Any name is accepted, existing or not, and an existing file is not questioned.
+  virtual std::optional<QString> ChooseFile(QWidget* parent, FileDialogKind kind,
+                                            const QString& title, const QString& file_name) = 0;
+  // A modal box with the text and an OK button.
+  virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // The same with the error icon.
+  virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
+};
+
+class QtUserDialogs : public UserDialogs {
+ public:
+  std::optional<QString> ChooseFile(QWidget* parent, FileDialogKind kind, const QString& title,
+                                    const QString& file_name) override;
+  void ShowMessage(QWidget* parent, const QString& caption, const QString& text) override;
+  void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
+};
+
+// A file dialog component of the main window: the title its command sets before each use and
+// the name last chosen in it, which it offers again next time.
+class FileDialog {
+ public:
+  explicit FileDialog(FileDialogKind kind) : kind_(kind) {}
+
+  QString Title;
+  QString FileName;
+
+  // Runs the dialog; true when the user confirmed a name, which is then in FileName.
+  bool Execute(UserDialogs& dialogs, QWidget* parent);
+
+ private:
+  FileDialogKind kind_;
+};
+
+}  // namespace regwfq::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "ui/user_dialogs.h"
+
+namespace regwfq::ui::testing {
+
+// Answers the window's dialogs from a script and records what it was asked.
+class ScriptedDialogs : public UserDialogs {
+ public:
+  struct FileRequest {
+    FileDialogKind kind;
+    QString title;
+    QString offered_name;
+  };
+  struct Box {
+    QString caption;
+    QString text;
+    bool error;
+  };
+
+  std::deque<std::optional<QString>> file_answers;  // nullopt: cancel; none left: cancel
+  std::vector<FileRequest> file_requests;
+  std::vector<Box> boxes;
+  std::function<void(const Box&)> on_box;  // runs while the "modal" box is up
+
+  std::optional<QString> ChooseFile(QWidget*, FileDialogKind kind, const QString& title,
+                                    const QString& file_name) override {
+    file_requests.push_back({kind, title, file_name});
+    if (file_answers.empty()) return std::nullopt;
+    std::optional<QString> answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+  }
+  void ShowMessage(QWidget*, const QString& caption, const QString& text) override {
+    Record({caption, text, false});
+  }
+  void ShowError(QWidget*, const QString& caption, const QString& text) override {
+    Record({caption, text, true});
+  }
+
+ private:
+  void Record(const Box& box) {
+    boxes.push_back(box);
+    if (on_box) on_box(box);
+  }
+};
+
+}  // namespace regwfq::ui::testing
