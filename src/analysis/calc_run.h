@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ struct MeanEntry {
   Extended Mean = 0.0L;
   std::int32_t Cond = 0;
 };
+
+// <signal.h> defines NSIG as the number of signals; the result names below come first here.
+#undef NSIG
 
 // The result of one range of ordered means, one byte as the report's table of names expects.
 enum class RangeResult : std::uint8_t { NotTested = 0, SIG = 1, NSIG = 2, NSIGI = 3 };
