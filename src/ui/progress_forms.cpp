@@ -37,12 +37,13 @@ void TProgressForm::ProgressLog(const QString& text) {
     cursor.removeSelectedText();
     --line_count_;
   }
-  if (line_count_ == 0)
-    Memo2->setPlainText(text);
-  else
-    Memo2->appendPlainText(text);
+  // By cursor rather than appendPlainText, which merges a line into an empty first one.
+  QTextCursor cursor(Memo2->document());
+  cursor.movePosition(QTextCursor::End);
+  if (line_count_ > 0) cursor.insertBlock();
+  cursor.insertText(text);
   ++line_count_;
-  Memo2->moveCursor(QTextCursor::End);
+  Memo2->setTextCursor(cursor);
   Memo2->ensureCursorVisible();
 }
 

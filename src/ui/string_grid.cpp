@@ -82,8 +82,13 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
 }
 
 void StringGrid::SetColCount(int count) {
+  // Removing columns leaves Qt's editor half open (shown, but the view no longer editing), so
+  // close it around the change and open it again on the current cell, as a grid keeps it.
+  const bool editing = EditorMode();
+  if (editing) SetEditorMode(false);
   setColumnCount(count < 1 ? 0 : count - 1);
   EnsureHeaderItems();
+  if (editing) SetEditorMode(true);
 }
 
 void StringGrid::SetRowCount(int count) {

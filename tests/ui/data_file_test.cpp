@@ -1,0 +1,184 @@
+// Load and Save through the window's buttons, with the file dialogs answered by the test.
+#include <QPushButton>
+
+#include "window_fixture.h"
+
+namespace regwfq::ui::testing {
+namespace {
+
+// モルヒネ in Shift-JIS.
+const std::string kMorphineSjis = "\x83\x82\x83\x8b\x83\x71\x83\x6c";
+
+class DataFileTest : public WindowTest {
+ protected:
+  struct Snapshot {
+    QString alpha, mswg, n;
+    std::vector<QString> cells;  // every cell, column by column
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot Take() const {
+    Snapshot s{form->AEdit->text(), form->MSWGEdit->text(), form->NEdit->text(), {}};
+    for (int c = 0; c < grid->ColCount(); ++c)
+      for (int r = 0; r < grid->RowCount(); ++r) s.cells.push_back(grid->Cell(c, r));
+    return s;
+  }
+  void Save(const QString& path) {
+    dialogs.file_answers.push_back(path);
+    form->SaveButton->click();
+  }
+  void Load(const QString& path) {
+    dialogs.file_answers.push_back(path);
+    form->LoadButton->click();
+  }
+};
+
+TEST_F(DataFileTest, SavesTrimmedTextsAsShiftJisWithCrLf) {
+  TypeInto(form->MSWGEdit, " 2.5 ");
+  TypeInto(form->NEdit, "10");
+  TypeIntoCell(1, 1, "A");
+  TypeIntoCell(1, 2, "3.1");
+  TypeIntoCell(2, 1, "モルヒネ");
+  TypeIntoCell(2, 2, "4.2");
+  form->AddButton->click();  // a third condition of blanks " "
+  Save(Path("data.txt"));
+
+  ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+  ASSERT_EQ(dialogs.file_requests.size(), 1u);
+  EXPECT_EQ(dialogs.file_requests[0].kind, FileDialogKind::Save);
+  EXPECT_EQ(dialogs.file_requests[0].title, "ファイル名");
+  EXPECT_EQ(ReadBytes(dir / "data.txt"),
+            "2.5\r\n10\r\n3\r\nA\r\n3.1\r\n" + kMorphineSjis + "\r\n4.2\r\n\r\n\r\n");
+}
+
+TEST_F(DataFileTest, LoadGivesBackWhatSaveWrote) {
+  struct Case {
+    const char* name;
+    QString mswg, n;
+    std::vector<std::pair<QString, QString>> conditions;
+  };
+  const Case cases[] = {
+      {"start-up texts", "?????", "???", {{"", ""}, {"", ""}}},
+      {"double-byte labels", "32", "8", {{"モルヒネ", "4"}, {"生理食塩水", "10"}, {"ＭＳ", "-1.5E3"}}},
+      {"one condition", "1e-3", "2", {{"x y", "0.5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->MSWGEdit->setText(c.mswg);
+    form->NEdit->setText(c.n);
+    SetConditions(c.conditions);
+    const Snapshot saved = Take();
+    Save(Path("round.txt"));
+
+    // Change everything Load replaces, and alpha, which it must leave alone.
+    form->MSWGEdit->setText("changed");
+    form->NEdit->setText("changed");
+    SetConditions({{"p", "1"}, {"q", "2"}, {"r", "3"}, {"s", "4"}, {"t", "5"}});
+    grid->SetCell(1, 0, "stale header");
+    form->AEdit->setText("2.5");
+    Load(Path("round.txt"));
+
+    ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+    Snapshot expected = saved;
+    expected.alpha = "2.5";
+    EXPECT_EQ(Take(), expected);
+    form->AEdit->setText(saved.alpha);
+  }
+}
+
+TEST_F(DataFileTest, LoadsAFileWrittenElsewhere) {
+  // Howell's morphine data, with the oddities the format allows: blanks around the count and
+  // text after it, a lone CR inside a line, an LF-only line end, and lines after the last one.
+  WriteBytes(dir / "other.txt",
+             "32\r\n8\r\n\r\n  5 conditions\r\nMS\r\n4\r\nMM\r\n1\r0\r\nSS\nXX11\r\nSM\r\n24\r\n"
+             "McM\r\n29\r\nunused\r\n");
+  std::string patched = ReadBytes(dir / "other.txt");
+  patched.replace(patched.find("XX"), 2, kMorphineSjis);
+  WriteBytes(dir / "other.txt", patched);
+  Load(Path("other.txt"));
+
+  ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+  EXPECT_EQ(form->MSWGEdit->text(), "32");
+  EXPECT_EQ(form->NEdit->text(), "8");
+  EXPECT_EQ(form->AEdit->text(), "5");
+  ASSERT_EQ(grid->ColCount(), 6);
+  const char* labels[] = {"MS", "MM", "SS", "SM", "McM"};
+  const char* means[] = {"4", "10", "モルヒネ11", "24", "29"};
+  for (int c = 1; c <= 5; ++c) {
+    EXPECT_EQ(grid->Cell(c, 0), QString::fromUtf8("条件 %1").arg(c));
+    EXPECT_EQ(grid->Cell(c, 1), QString::fromUtf8(labels[c - 1]));
+    EXPECT_EQ(grid->Cell(c, 2), QString::fromUtf8(means[c - 1]));
+  }
+}
+
+TEST_F(DataFileTest, ABadFileLeavesTheWindowAsItWas) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // nullptr: no such file
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {"missing file", nullptr, "ファイルが見つかりません."},
+      {"count not a number", "1\r\n2\r\nabc\r\nA\r\n1\r\n", "abc"},
+      {"count of zero", "1\r\n2\r\n0\r\n", "0"},
+      {"negative count", "1\r\n2\r\n-3\r\n", "-3"},
+      {"file ends before the count", "1\r\n2\r\n", ""},
+      {"file ends before the last mean", "1\r\n2\r\n2\r\nA\r\n1\r\nB\r\n", ""},
+      {"huge count", "1\r\n2\r\n2147483647\r\nA\r\n1\r\n", ""},
+      {"not Shift-JIS", "1\r\n2\r\n1\r\n\x82\r\n1\r\n", ""},
+  };
+  TypeInto(form->MSWGEdit, "32");
+  TypeIntoCell(2, 1, "B");
+  const Snapshot before = Take();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.boxes.clear();
+    const std::string name = std::string("bad-") + std::to_string(&c - cases) + ".txt";
+    if (c.bytes != nullptr) WriteBytes(dir / name, c.bytes);
+    Load(Path(name));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].error);
+    EXPECT_EQ(dialogs.boxes[0].caption, "regwfq");
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8(c.message_part)))
+        << dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(Take(), before);
+  }
+}
+
+TEST_F(DataFileTest, AFailedSaveKeepsTheFileThatWasThere) {
+  WriteBytes(dir / "keep.txt", "old contents\r\n");
+  TypeIntoCell(1, 1, "😀");  // has no Shift-JIS form
+  Save(Path("keep.txt"));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_TRUE(dialogs.boxes[0].error);
+  EXPECT_EQ(ReadBytes(dir / "keep.txt"), "old contents\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temp file left";
+
+  dialogs.boxes.clear();
+  Save(Path("no-such-folder/data.txt"));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_TRUE(dialogs.boxes[0].error);
+}
+
+TEST_F(DataFileTest, CancelDoesNothingAndDialogsOfferTheLastName) {
+  const Snapshot before = Take();
+  form->SaveButton->click();  // no answer scripted: cancelled
+  form->LoadButton->click();
+  EXPECT_EQ(Take(), before);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+  Save(Path("a.txt"));
+  form->SaveButton->click();
+  Load(Path("a.txt"));
+  form->LoadButton->click();
+  ASSERT_EQ(dialogs.file_requests.size(), 6u);
+  EXPECT_EQ(dialogs.file_requests[1].kind, FileDialogKind::Open);
+  EXPECT_EQ(dialogs.file_requests[1].title, "ファイル名");
+  EXPECT_EQ(dialogs.file_requests[2].offered_name, "");
+  EXPECT_EQ(dialogs.file_requests[3].offered_name, Path("a.txt"));  // save dialog, again
+  EXPECT_EQ(dialogs.file_requests[4].offered_name, "");             // load dialog, first use
+  EXPECT_EQ(dialogs.file_requests[5].offered_name, Path("a.txt"));
+}
+
+}  // namespace
+}  // namespace regwfq::ui::testing
