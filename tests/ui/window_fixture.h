@@ -17,6 +17,12 @@
 #include "ui/main_form.h"
 #include "ui/string_grid.h"
 
+// Failure messages show texts, not arrays of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << '{' << list.join("\", \"").toStdString() << '}';
+}
+
 namespace regwfq::ui::testing {
 
 // A shown main window in its start-up state with scripted dialogs, and a scratch folder.

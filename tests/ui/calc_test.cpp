@@ -1,0 +1,229 @@
+// The Calc button on the real window: input errors, the report dialog, a whole run, and what
+// the window does with commands given while a run is processing events.
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ui/progress_forms.h"
+#include "window_fixture.h"
+
+namespace regwfq::ui::testing {
+namespace {
+
+// "データ ＝" in Shift-JIS: the report's first line.
+const std::string kReportStart = "\x83\x66\x81\x5b\x83\x5e \x81\x81\r\n";
+
+TProgressForm* VisibleProgressForm() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TProgressForm*>(widget); form != nullptr && form->isVisible())
+      return form;
+  return nullptr;
+}
+
+// Whether this process still holds the file open.
+bool HeldOpen(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code link_ec;
+    if (std::filesystem::read_symlink(entry.path(), link_ec) == path) return true;
+  }
+  return false;
+}
+
+class CalcTest : public WindowTest {
+ protected:
+  // Three of Howell's morphine conditions: significant at 5 %, and only one q search (r = 2,
+  // nu = 21), which keeps the run short.
+  void TypeSmallAnalysis() {
+    TypeInto(form->MSWGEdit, "32");
+    TypeInto(form->NEdit, "8");
+    form->AddButton->click();
+    TypeIntoCell(1, 1, "MS");
+    TypeIntoCell(1, 2, "4");
+    TypeIntoCell(2, 1, "MM");
+    TypeIntoCell(2, 2, "10");
+    TypeIntoCell(3, 1, "SS");
+    TypeIntoCell(3, 2, "11");
+  }
+
+  // Runs `action` once, from inside the run's event processing, once the q search window
+  // shows a few lines of its log.
+  void DuringQSearch(std::function<void(TProgressForm&)> action) {
+    watcher = std::make_unique<QTimer>();
+    watcher->setInterval(0);
+    QObject::connect(watcher.get(), &QTimer::timeout, [this, action] {
+      TProgressForm* progress = VisibleProgressForm();
+      if (progress == nullptr || progress->objectName() != "FormQ") return;
+      if (progress->LineCount() < 3) return;
+      watcher->stop();
+      action(*progress);
+    });
+    watcher->start();
+  }
+
+  std::unique_ptr<QTimer> watcher;
+};
+
+TEST_F(CalcTest, ErrorsThatEndTheRunAreShownWithTheErrorDisplay) {
+  struct Case {
+    const char* name;
+    const char* mswg;
+    const char* alpha;
+    const char* report;  // nullptr: the run must not get as far as the dialog
+    const char* text;
+  };
+  const Case cases[] = {
+      {"start-up MSWG", "?????", "5", nullptr, "'?????' は浮動小数点数ではありません."},
+      {"bad alpha, read after the report was created", "32", "abc", "r.txt",
+       "'abc' は浮動小数点数ではありません."},
+      {"report in a missing folder", "32", "5", "missing/r.txt", "不正なファイル名です."},
+  };
+  TypeSmallAnalysis();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.boxes.clear();
+    dialogs.file_requests.clear();
+    form->MSWGEdit->setText(c.mswg);
+    form->AEdit->setText(c.alpha);
+    if (c.report != nullptr) dialogs.file_answers.push_back(Path(c.report));
+    form->CalcButton->click();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].error);
+    EXPECT_EQ(dialogs.boxes[0].caption, "regwfq");
+    EXPECT_EQ(dialogs.boxes[0].text, QString::fromUtf8(c.text));
+    EXPECT_EQ(dialogs.file_requests.size(), c.report != nullptr ? 1u : 0u);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->Busy());
+    EXPECT_FALSE(form->MSWGEdit->isReadOnly());
+    EXPECT_TRUE(grid->EditingAllowed());
+  }
+  EXPECT_FALSE(HeldOpen(dir / "r.txt"));
+}
+
+TEST_F(CalcTest, BadMeanStopsBeforeTheDialogWithItsMessage) {
+  TypeInto(form->MSWGEdit, "32");
+  TypeInto(form->NEdit, "8");
+  TypeIntoCell(1, 2, "4");
+  TypeIntoCell(2, 2, "abc");
+  form->CalcButton->click();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_FALSE(dialogs.boxes[0].error);
+  EXPECT_EQ(dialogs.boxes[0].text, "Possible Error ===>  Cells[2,2] = abc");
+  EXPECT_TRUE(dialogs.file_requests.empty());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(grid->EditingAllowed());
+}
+
+TEST_F(CalcTest, CancelledReportDialogEndsSilently) {
+  TypeSmallAnalysis();
+  form->CalcButton->click();  // no answer scripted: cancelled
+  ASSERT_EQ(dialogs.file_requests.size(), 1u);
+  EXPECT_EQ(dialogs.file_requests[0].kind, FileDialogKind::Open);
+  EXPECT_EQ(dialogs.file_requests[0].title, "計算結果の出力用ファイル");
+  EXPECT_EQ(dialogs.file_requests[0].offered_name, "");
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(grid->Cell(3, 2), "11");
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(CalcTest, ACompleteRunWritesTheReportShowsItsPathAndEndsTheApplication) {
+  TypeSmallAnalysis();
+  TypeIntoCell(1, 1, "モルヒネ");  // the editor is still open on this cell when Calc is pressed
+  dialogs.file_answers.push_back(Path("report.txt"));
+  QString seen_caption;
+  QStringList seen_lines;
+  bool inputs_locked = false;
+  DuringQSearch([&](TProgressForm& progress) {
+    seen_caption = progress.windowTitle();
+    seen_lines = progress.Lines();
+    inputs_locked = form->AEdit->isReadOnly() && !grid->EditingAllowed();
+  });
+  form->CalcButton->click();
+
+  // The q search showed its log live.
+  EXPECT_EQ(seen_caption, " a = 2   nu = 21");
+  ASSERT_FALSE(seen_lines.isEmpty());
+  EXPECT_EQ(seen_lines.front(), "Calculation Started");
+  EXPECT_TRUE(inputs_locked);
+
+  const std::string report = ReadBytes(dir / "report.txt");
+  EXPECT_EQ(report.substr(0, kReportStart.size()), kReportStart);
+  EXPECT_NE(report.find("\x83\x82\x83\x8b\x83\x71\x83\x6c"), std::string::npos)  // モルヒネ
+      << "the label typed last reached the report";
+  EXPECT_NE(report.find("The REGW FQ procedure started."), std::string::npos);
+  EXPECT_NE(report.find("q statistics"), std::string::npos);
+  ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.boxes.back().text.toStdString();
+  EXPECT_EQ(dialogs.boxes[0].text, "Calculation ended...Output File = " + Path("report.txt"));
+  EXPECT_FALSE(dialogs.boxes[0].error);
+  EXPECT_FALSE(form->isVisible()) << "a finished analysis closes the main window";
+  EXPECT_EQ(VisibleProgressForm(), nullptr);
+  EXPECT_FALSE(HeldOpen(dir / "report.txt"));
+}
+
+TEST_F(CalcTest, CommandsGivenDuringARunAreHeldBack) {
+  TypeSmallAnalysis();
+  form->SaveDialog1.FileName = Path("data.txt");
+  dialogs.file_answers.push_back(Path("report.txt"));
+  dialogs.file_answers.push_back(Path("data.txt"));  // would be taken by a Save or Load
+  DuringQSearch([&](TProgressForm&) {
+    EXPECT_TRUE(form->Busy());
+    form->AddButton->click();
+    grid->SetCurrentCell(2, 1);
+    form->DelButton->click();
+    form->LoadButton->click();
+    form->SaveButton->click();
+    form->CalcButton->click();
+    grid->setFocus();
+    QTest::keyClicks(grid, "zz");  // typing into the grid
+    Type(form->NEdit, "9");
+  });
+  form->CalcButton->click();
+
+  EXPECT_EQ(dialogs.file_requests.size(), 1u) << "only the report was asked for";
+  EXPECT_FALSE(std::filesystem::exists(dir / "data.txt"));
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->Cell(2, 1), "MM");
+  EXPECT_EQ(form->NEdit->text(), "8");
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_TRUE(dialogs.boxes[0].text.startsWith("Calculation ended"));
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(CalcTest, ClosingTheWindowDuringARunEndsTheRunCleanly) {
+  for (const char* how : {"close box", "Exit button"}) {
+    SCOPED_TRACE(how);
+    if (!form->isVisible()) {
+      form = std::make_unique<TForm1>(dialogs);
+      grid = form->StringGrid1;
+      form->show();
+      QApplication::setActiveWindow(form.get());
+    }
+    dialogs.boxes.clear();
+    TypeSmallAnalysis();
+    const std::filesystem::path report = dir / (std::string(how) + ".txt");
+    dialogs.file_answers.push_back(QString::fromStdString(report.string()));
+    DuringQSearch([&](TProgressForm&) {
+      if (std::string(how) == "close box")
+        form->close();
+      else
+        form->ExitButton->click();
+      EXPECT_TRUE(form->isVisible()) << "the window stays until the run has unwound";
+    });
+    form->CalcButton->click();
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front().text.toStdString();
+    EXPECT_EQ(VisibleProgressForm(), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_FALSE(HeldOpen(report)) << "the report was closed";
+    const std::string text = ReadBytes(report);
+    EXPECT_EQ(text.substr(0, kReportStart.size()), kReportStart);
+    EXPECT_EQ(text.find("q statistics"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace regwfq::ui::testing
