@@ -1,0 +1,96 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace regwfq::cli_testing {
+
+struct CliResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string ShellQuoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// A fresh folder for one test: the current folder of the command, its outputs and files.
+class CliSandbox {
+ public:
+  CliSandbox() {
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("regwfq-cli-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+  }
+  ~CliSandbox() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  CliSandbox(const CliSandbox&) = delete;
+  CliSandbox& operator=(const CliSandbox&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+
+  // Runs regwfq-cli in the sandbox folder with the given arguments.
+  CliResult Run(const std::vector<std::string>& args) const {
+    std::string command = "cd ";
+    command.append(ShellQuoted(dir_.string())).append(" && ").append(ShellQuoted(REGWFQ_CLI_PATH));
+    for (const std::string& arg : args) command.append(" ").append(ShellQuoted(arg));
+    const auto out_path = dir_ / ".stdout";
+    const auto err_path = dir_ / ".stderr";
+    command.append(" >").append(ShellQuoted(out_path.string()));
+    command.append(" 2>").append(ShellQuoted(err_path.string()));
+    const int status = std::system(command.c_str());
+    CliResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadBytes(out_path);
+    result.err = ReadBytes(err_path);
+    std::filesystem::remove(out_path);
+    std::filesystem::remove(err_path);
+    return result;
+  }
+
+  // The files the command left in the sandbox, by name.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace regwfq::cli_testing
