@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,13 @@ T* Control(QWidget* parent, const char* name, QRect geometry) {
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const char* caption) {
   QLabel* label = Control<QLabel>(parent, name, geometry);
   label->setText(QString::fromUtf8(caption));
+  // The designed widths fit the designed font; a wider substitute gets a smaller size rather
+  // than a cut caption, so the label keeps its place beside its edit box.
+  QFont font = label->font();
+  while (font.pixelSize() > 10 &&
+         QFontMetrics(font).horizontalAdvance(label->text()) > geometry.width())
+    font.setPixelSize(font.pixelSize() - 1);
+  label->setFont(font);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }

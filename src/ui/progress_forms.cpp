@@ -20,7 +20,10 @@ TProgressForm::TProgressForm(QWidget* owner, const QString& name, const QString&
   Memo2->setObjectName(QStringLiteral("Memo2"));
   Memo2->setGeometry(24, 16, 225, 137);
   Memo2->setReadOnly(true);
-  Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A plain memo: long lines wrap on screen (they stay one line of the log), no scroll bars.
+  Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->setUndoRedoEnabled(false);
 }
 
