@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cmath>
+
+#include "distributions/float_faults.h"
+#include "formats/extended.h"
+
+namespace regwfq::distributions {
+
+// 9-point Gauss–Legendre rule on [−1, 1]: roots of P9 and their weights, to 28 digits.
+inline constexpr Extended GLNodes[9] = {
+    -0.9681602395076260898355762029L, -0.8360311073266357942994297881L,
+    -0.6133714327005903973087020393L, -0.3242534234038089290385380146L,
+    0.0L,
+    0.3242534234038089290385380146L,  0.6133714327005903973087020393L,
+    0.8360311073266357942994297881L,  0.9681602395076260898355762029L,
+};
+inline constexpr Extended GLWeights[9] = {
+    0.08127438836157441197189215811L, 0.1806481606948574040584720312L,
+    0.2606106964029354623187428694L,  0.3123470770400028400686304066L,
+    0.3302393550012597631645250693L,
+    0.3123470770400028400686304066L,  0.2606106964029354623187428694L,
+    0.1806481606948574040584720312L,  0.08127438836157441197189215811L,
+};
+
+// Bisection depth at which a cell is narrower than the resolution of its ends: refinement that
+// gets there cannot succeed, so it is reported instead of recursing without end.
+inline constexpr int kMaxQuadratureDepth = 100;
+
+inline void ThrowQuadratureDiverged() {
+  throw EMathError("数値積分が収束しませんでした");
+}
+
+template <class F>
+Extended GLRule1D(F&& f, Extended a, Extended b) {
+  Extended sum = 0;
+  for (int i = 0; i < 9; ++i) {
+    const Extended x = (b - a) * 0.5L * GLNodes[i] + (a + b) * 0.5L;
+    sum = sum + f(x) * GLWeights[i];
+  }
+  return (b - a) * 0.5L * sum;
+}
+
+// Refines est, the previous rule value of [a, b], until each cell's value agrees with its two
+// halves and the cell is narrower than wmax. A fault flag is checked at every step, since a NaN
+// never passes the agreement test and would refine for ever.
+template <class F>
+void AdaptGL1D(Extended& est, F&& f, Extended a, Extended b, Extended wmax, Extended tol,
+               int depth = 0) {
+  const Extended m = (a + b) * 0.5L;
+  Extended q1 = GLRule1D(f, a, m);
+  Extended q2 = GLRule1D(f, m, b);
+  CheckFloatFaults();
+  const bool agrees = std::fabs(est - q1 - q2) < tol * std::fabs(q1 + q2) ||
+                      std::fabs(est) + std::fabs(q1 + q2) < 1e-14L;
+  if (agrees && std::fabs(b - a) < wmax) {
+    est = q1 + q2;
+    return;
+  }
+  if (depth >= kMaxQuadratureDepth) ThrowQuadratureDiverged();
+  AdaptGL1D(q1, f, a, m, wmax, tol, depth + 1);
+  AdaptGL1D(q2, f, m, b, wmax, tol, depth + 1);
+  est = q1 + q2;
+}
+
+template <class F>
+Extended IntegrateGL1D(F&& f, Extended a, Extended b, Extended wmax, Extended tol) {
+  Extended est = 0;
+  AdaptGL1D(est, f, a, b, wmax, tol);
+  return est;
+}
+
+// 9×9 product rule: f(y, x) with the inner variable y first, weighted by g(x).
+template <class F, class G>
+Extended GLRule2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb) {
+  Extended outer = 0;
+  for (int i = 0; i < 9; ++i) {
+    const Extended x = (xb - xa) * 0.5L * GLNodes[i] + (xa + xb) * 0.5L;
+    Extended inner = 0;
+    for (int j = 0; j < 9; ++j) {
+      const Extended y = (yb - ya) * 0.5L * GLNodes[j] + (ya + yb) * 0.5L;
+      inner = inner + f(y, x) * GLWeights[j];
+    }
+    const Extended gx = g(x);
+    outer = outer + gx * (inner * GLWeights[i]);
+  }
+  return (yb - ya) * 0.5L * 0.5L * (xb - xa) * outer;
+}
+
+// As AdaptGL1D in quadrants; onStep() runs at the head of every step (the window app lets its
+// pending events run there).
+template <class F, class G, class Step>
+void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
+               Extended wmax, Extended tol, Step&& onStep, int depth = 0) {
+  onStep();
+  const Extended ym = (ya + yb) * 0.5L;
+  const Extended xm = (xa + xb) * 0.5L;
+  Extended q1 = GLRule2D(f, g, ya, ym, xa, xm);
+  Extended q2 = GLRule2D(f, g, ya, ym, xm, xb);
+  Extended q3 = GLRule2D(f, g, ym, yb, xa, xm);
+  Extended q4 = GLRule2D(f, g, ym, yb, xm, xb);
+  CheckFloatFaults();
+  const Extended s = ((q1 + q2) + q3) + q4;
+  const bool agrees = std::fabs(est - q1 - q2 - q3 - q4) < tol * std::fabs(s) ||
+                      std::fabs(est) + std::fabs(s) < 0.01L * tol;
+  if (agrees && std::fabs(yb - ya) < wmax && std::fabs(xb - xa) < wmax) {
+    est = s;
+    return;
+  }
+  if (depth >= kMaxQuadratureDepth) ThrowQuadratureDiverged();
+  AdaptGL2D(q1, f, g, ya, ym, xa, xm, wmax, tol, onStep, depth + 1);
+  AdaptGL2D(q2, f, g, ya, ym, xm, xb, wmax, tol, onStep, depth + 1);
+  AdaptGL2D(q3, f, g, ym, yb, xa, xm, wmax, tol, onStep, depth + 1);
+  AdaptGL2D(q4, f, g, ym, yb, xm, xb, wmax, tol, onStep, depth + 1);
+  est = q1 + q2 + q3 + q4;
+}
+
+// The integral over x in [xa, xb] of g(x) times the integral over y in [ya, yb] of f(y, x).
+template <class F, class G, class Step>
+Extended IntegrateGL2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
+                       Extended wmax, Extended tol, Step&& onStep) {
+  Extended est = 0;
+  AdaptGL2D(est, f, g, ya, yb, xa, xb, wmax, tol, onStep);
+  return est;
+}
+
+}  // namespace regwfq::distributions

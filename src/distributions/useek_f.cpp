@@ -1,0 +1,152 @@
+#include "distributions/useek_f.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "distributions/critical_values.h"
+#include "distributions/numerics.h"
+#include "distributions/quadrature.h"
+#include "formats/number_text.h"
+
+namespace regwfq::distributions {
+
+namespace {
+
+// π as the Extended constant of the t form.
+constexpr Extended kPiT = 3.14159265358979323851L;
+
+// The literal constants stay finite while ln of each product is below this (ln of the largest
+// Extended is 11356.5; the margin covers the kernel's own powers near the quantile).
+constexpr Extended kLiteralLogLimit = 11300;
+
+// The 1-D quadrature accepts a cell unexamined when its rule values lie below the absolute
+// floor 1e-14. On the unnormalised kernel that floor is worth 1e-14·K of probability, K being
+// the normalising constant; above K = 1e4 (large df1 against small df2) whole cells of real
+// mass pass unexamined, so the kernel is normalised instead.
+constexpr Extended kLiteralMaxLogConst = 9.2103403719761827L;  // ln 1e4
+
+}  // namespace
+
+void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2) {
+  st.FDf1 = df1;
+  st.FDf2 = df2;
+  const Extended d1 = df1;
+  const Extended d2 = df2;
+  // (df1 + df2) in 64 bits: two valid 32-bit degrees of freedom may not fit 32 bits together.
+  const Extended half = static_cast<Extended>(std::int64_t{df1} + df2) / 2;
+  const Extended logGammaSum = LogGammaRatio(d2 / 2, d1 / 2) + LogGamma(d2 / 2);
+  const Extended logRatioPower = d1 / 2 * std::log(d1 / d2);
+  st.LogFConst = LogGammaRatio(d2 / 2, d1 / 2) - LogGamma(d1 / 2) + logRatioPower;
+  const bool inRange = half < 1756 &&
+                       logGammaSum + std::fabs(logRatioPower) < kLiteralLogLimit &&
+                       LogGamma(d1 / 2) + LogGamma(d2 / 2) < kLiteralLogLimit;
+  st.LogKernel = !(inRange && st.LogFConst < kLiteralMaxLogConst);
+}
+
+Extended TIntegrand(const FState& st, Extended t) {
+  const Extended d2 = st.FDf2;
+  const Extended e = static_cast<Extended>(std::int64_t{st.FDf2} + 1) / 2;
+  // For df1 = 1 the F constant equals the t constant, since lnΓ(1/2) = ln √π.
+  if (st.LogKernel) return std::exp(st.LogFConst - e * std::log1p(t * t / d2));
+  const Extended u = t * t / d2 + 1;
+  return 1 / PowerOf(u, e);
+}
+
+Extended FIntegrand(const FState& st, Extended t) {
+  const Extended d1 = st.FDf1;
+  const Extended d2 = st.FDf2;
+  const Extended e = static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2) / 2;
+  if (st.LogKernel) {
+    return std::exp(st.LogFConst + (d1 / 2 - 1) * std::log(t) - e * std::log1p(d1 * t / d2));
+  }
+  const Extended a = PowerOf(t, d1 / 2 - 1);
+  const Extended u = d1 * t / d2 + 1;
+  return a / PowerOf(u, e);
+}
+
+Extended CumF(const FState& st, Extended x) {
+  ClearFloatFaults();
+  if (!(x > 0)) return 0;
+  const Extended d1 = st.FDf1;
+  const Extended d2 = st.FDf2;
+  const auto fKernel = [&st](Extended t) { return FIntegrand(st, t); };
+  const auto tKernel = [&st](Extended t) { return TIntegrand(st, t); };
+  Extended result;
+  if (st.FDf1 > 1) {
+    const Extended i = IntegrateGL1D(fKernel, 0, x, 1.0L, 1e-12L);
+    if (st.LogKernel) {
+      result = i;
+    } else {
+      const Extended p = i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2) / 2) *
+                         PowerOf(d1 / d2, d1 / 2);
+      result = p / (GammaHalf(d1 / 2) * GammaHalf(d2 / 2));
+    }
+  } else {
+    // P(F <= x) = P(|T| <= √x) for T on df2 degrees of freedom when df1 = 1.
+    const Extended s = std::sqrt(x);
+    const Extended i = IntegrateGL1D(tKernel, -s, s, 1.0L, 1e-12L);
+    if (st.LogKernel) {
+      result = i;
+    } else {
+      result = i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf2} + 1) / 2) /
+               (GammaHalf(d2 / 2) * std::sqrt(d2 * kPiT));
+    }
+  }
+  CheckFloatFaults();
+  return result;
+}
+
+Extended DCumF(const FState& st, Extended x) {
+  ClearFloatFaults();
+  const Extended d1 = st.FDf1;
+  const Extended d2 = st.FDf2;
+  const Extended e = static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2) / 2;
+  Extended result;
+  if (st.LogKernel) {
+    result = std::exp(st.LogFConst + (d1 / 2 - 1) * std::log(x) - e * std::log1p(d1 * x / d2));
+  } else {
+    const Extended n = PowerOf(d1 / d2, d1 / 2) * GammaHalf(e) * PowerOf(x, d1 / 2 - 1);
+    const Extended d = GammaHalf(d2 / 2) * GammaHalf(d1 / 2) * PowerOf(d1 * x / d2 + 1, e);
+    result = n / d;
+  }
+  CheckFloatFaults();
+  return result;
+}
+
+Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha) {
+  // Outside these ranges the kernels divide by zero or the search has no root to find.
+  if (df1 < 1) {
+    throw std::invalid_argument("SeekF: 自由度 df1 は 1 以上でなければなりません (df1 = " +
+                                std::to_string(df1) + ")");
+  }
+  if (df2 < 1) {
+    throw std::invalid_argument("SeekF: 自由度 df2 は 1 以上でなければなりません (df2 = " +
+                                std::to_string(df2) + ")");
+  }
+  if (!(alpha > 0 && alpha < 1)) {
+    throw std::invalid_argument(
+        "SeekF: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
+        formats::RealToText(alpha, 15) + ")");
+  }
+  ClearFloatFaults();
+  std::unique_ptr<ProgressWindow> formF = owner.OpenProgressWindow(ProgressKind::F);
+  formF->SetCaption("Calculation of F");
+  formF->Repaint();
+  owner.RepaintOwner();
+  ProgressLog(formF.get(), "Calculation Started");
+
+  FState st;
+  st.FormF = formF.get();
+  SetFDegrees(st, df1, df2);
+
+  Extended x = 1.0L;
+  NewtonF(
+      x, [&st](Extended v) { return CumF(st, v); }, [&st](Extended v) { return DCumF(st, v); },
+      1.0L - alpha, 1e-9L, st.FormF, owner);
+  return x;
+}
+
+}  // namespace regwfq::distributions

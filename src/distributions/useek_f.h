@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "distributions/float_faults.h"
+#include "distributions/progress_log.h"
+#include "distributions/search_host.h"
+#include "formats/extended.h"
+
+namespace regwfq::distributions {
+
+// Module values of the F distribution, set by SeekF for one search.
+struct FState {
+  std::int32_t FDf1 = 1;
+  std::int32_t FDf2 = 1;
+  // Where the literal constants would overflow (df1 + df2 > 3511) or the normalising constant
+  // is so large that the quadrature's absolute floor stops meaning anything (large df1 against
+  // small df2), the kernels are formed through logarithms with the constant inside.
+  // LogFConst is ln of the normalising constant.
+  bool LogKernel = false;
+  Extended LogFConst = 0;
+  ProgressWindow* FormF = nullptr;  // the log of the running search, or none
+};
+
+// Sets FDf1, FDf2 and the form of the kernels.
+void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2);
+
+// Unnormalised Student t kernel with df2 degrees of freedom (normalised in the log form).
+Extended TIntegrand(const FState& st, Extended t);
+// Unnormalised F kernel (normalised in the log form).
+Extended FIntegrand(const FState& st, Extended t);
+// P(F <= x).
+Extended CumF(const FState& st, Extended x);
+// The F density at x > 0.
+Extended DCumF(const FState& st, Extended x);
+
+// Midpoint bisection of F(x) = target on [lo, hi] with relative tolerance tol.
+template <class Fn>
+void BisectF(Fn&& F, Extended& x, Extended direction, Extended target, Extended lo, Extended hi,
+             Extended tol, ProgressWindow* form, SearchHost& owner) {
+  const Extended fLo = F(lo);
+  const Extended fHi = F(hi);
+  if ((fHi - target) * (fLo - target) > 0) {
+    owner.ShowMessage("上限と下限の組み合わせが不適切です。");
+    owner.RequestTerminate();
+  }
+  for (int step = 0;; ++step) {
+    if (step >= kMaxBisectionSteps) ThrowSearchDiverged();
+    const Extended m = (lo + hi) * 0.5L;
+    if (direction * (F(m) - target) > 0) {
+      hi = m;
+    } else {
+      lo = m;
+    }
+    CheckFloatFaults();
+    ProgressLog(form, "m = ", m);
+    if (std::fabs(hi) * tol > std::fabs(hi - lo) || std::fabs(lo) + std::fabs(hi) < 1e-14L) {
+      break;
+    }
+  }
+  x = (lo + hi) * 0.5L;
+}
+
+// Newton's method on F(x) = target from the start value in x, each step kept positive and
+// within ten times the previous estimate; after 20 steps, bracketing and bisection.
+template <class Fn, class DFn>
+void NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, ProgressWindow* form,
+             SearchHost& owner) {
+  for (int step = 1; step <= 20; ++step) {
+    const Extended x0 = x;
+    const Extended fx = F(x0);
+    const Extended d = dF(x0);
+    x = x0 + (target - fx) / d;
+    if (x < 0) {
+      x = x0 * 0.5L;
+    } else if (x > 10 * x0) {
+      x = 10 * x0;
+    }
+    CheckFloatFaults();
+    ProgressLog(form, "x = ", x);
+    if (std::fabs(x - x0) < tol * (std::fabs(x) + std::fabs(x0)) ||
+        std::fabs(x) + std::fabs(x0) < 1e-14L) {
+      return;
+    }
+  }
+  Extended lo = x;
+  int steps = 0;
+  do {
+    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
+    lo = lo * 0.5L;
+  } while (!(F(lo) < target));
+  Extended hi = x;
+  steps = 0;
+  do {
+    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
+    hi = hi + 1;
+  } while (!(F(hi) > target));
+  BisectF(F, x, 1, target, lo, hi, tol, form, owner);
+}
+
+}  // namespace regwfq::distributions

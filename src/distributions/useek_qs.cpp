@@ -1,0 +1,185 @@
+#include "distributions/useek_qs.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "distributions/critical_values.h"
+#include "distributions/numerics.h"
+#include "distributions/quadrature.h"
+#include "formats/number_text.h"
+
+namespace regwfq::distributions {
+
+namespace {
+
+constexpr Extended kPi = std::numbers::pi_v<Extended>;
+
+// Above this ν the density of s is so narrow (sd 1/√(2ν) around s = 1) that the 9-point cells
+// of [0, 1] in u can step over it; the outer interval is then broken at ±kOuterSpread sd.
+constexpr std::int32_t kSplitOuterAboveNu = kLiteralSDensityMaxNu;
+constexpr Extended kOuterSpread = 12;
+
+template <class Integrand>
+Extended IntegrateTukey(TukeyState& st, Integrand&& f) {
+  auto g = [&st](Extended u) { return SDensityT(st, u); };
+  SearchHost* owner = st.Owner;
+  auto onStep = [owner] {
+    if (owner != nullptr) owner->ProcessEvents();
+  };
+  Extended total = 0;
+  for (int k = 0; k < st.OuterPieces; ++k) {
+    total = total + IntegrateGL2D(f, g, -1, 1, st.OuterEnds[k], st.OuterEnds[k + 1], 1, 1e-9L,
+                                  onStep);
+  }
+  return total;
+}
+
+}  // namespace
+
+void InitSDensity(TukeyState& st) {
+  const std::int32_t nu = st.TukeyNu;
+  const Extended v = nu;
+  st.OuterPieces = 1;
+  st.OuterEnds[0] = 0;
+  st.OuterEnds[1] = 1;
+  if (nu <= kLiteralSDensityMaxNu) {
+    st.LogSDensity = false;
+    const Extended a = PowerOf(v, v / 2);
+    const Extended g = GammaHalf(v / 2);
+    const Extended b = PowerOf(2, v / 2 - 1);
+    st.SConst = a / (g * b);
+    st.LogSConst = std::log(st.SConst) - v / 2;
+  } else {
+    // ln C_ν = (ν/2)·ln ν − lnΓ(ν/2) − (ν/2 − 1)·ln 2; with Stirling for lnΓ the terms of order
+    // ν cancel exactly, leaving ½·ln(ν/π) + ν/2 − R(ν/2). The ν/2 is kept out of the constant.
+    st.LogSDensity = true;
+    st.SConst = 0;
+    st.LogSConst = 0.5L * std::log(v / kPi) - StirlingRemainder(v / 2);
+  }
+  if (nu > kSplitOuterAboveNu) {
+    const Extended sd = 1 / std::sqrt(2 * v);
+    const Extended sLo = 1 - kOuterSpread * sd;
+    const Extended sHi = 1 + kOuterSpread * sd;
+    st.OuterPieces = 3;
+    st.OuterEnds[0] = 0;
+    st.OuterEnds[1] = std::tanh(sLo / 2);  // LogRatio(u) = s for u = tanh(s/2)
+    st.OuterEnds[2] = std::tanh(sHi / 2);
+    st.OuterEnds[3] = 1;
+  }
+}
+
+Extended SDensity(const TukeyState& st, Extended s) {
+  const Extended v = st.TukeyNu;
+  if (!st.LogSDensity) {
+    return PowerOf(s, st.TukeyNu - 1) * st.SConst * std::exp(s * s * (-v / 2));
+  }
+  // ln f = ln C − ν/2 + ν·(ln s − (s² − 1)/2) − ln s: the bracket is formed without the
+  // cancellation of ν·ln s against ν·s²/2 near s = 1.
+  const Extended lns = std::log(s);
+  const Extended bracket = lns - (s - 1) * (s + 1) / 2;
+  return std::exp(st.LogSConst + v * bracket - lns);
+}
+
+Extended TukeyIntegrand(const TukeyState& st, Extended z, Extended s) {
+  const Extended w = z - std::sqrt(Extended{2}) * st.TukeyX * s;
+  const Extended pz = CumNormal(z);
+  const Extended pw = CumNormal(w);
+  const Extended p = GuardedPower(pz - pw, st.TukeyR - 1);
+  return p * st.TukeyR * NormalDensity(z);
+}
+
+Extended DTukeyIntegrand(const TukeyState& st, Extended z, Extended s) {
+  const Extended w = z - std::sqrt(Extended{2}) * st.TukeyX * s;
+  const Extended pz = CumNormal(z);
+  const Extended pw = CumNormal(w);
+  const Extended p = GuardedPower(pz - pw, st.TukeyR - 2);
+  return std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1) * p * NormalDensity(w) *
+         NormalDensity(z) * s;
+}
+
+Extended LogRatio(Extended t) { return std::log((1 + t) / (1 - t)); }
+
+Extended TukeyIntegrandT(const TukeyState& st, Extended t, Extended u) {
+  const Extended z = LogRatio(t);
+  const Extended s = LogRatio(u);
+  return TukeyIntegrand(st, z, s) * 2 / (1 - t * t);
+}
+
+Extended DTukeyIntegrandT(const TukeyState& st, Extended t, Extended u) {
+  const Extended z = LogRatio(t);
+  const Extended s = LogRatio(u);
+  return DTukeyIntegrand(st, z, s) * 2 / (1 - t * t);
+}
+
+Extended SDensityT(const TukeyState& st, Extended u) {
+  return SDensity(st, LogRatio(u)) * 2 / (1 - u * u);
+}
+
+Extended CumTukeyEN(TukeyState& st, Extended x) {
+  ClearFloatFaults();
+  st.TukeyX = x;
+  const Extended p =
+      IntegrateTukey(st, [&st](Extended t, Extended u) { return TukeyIntegrandT(st, t, u); });
+  CheckFloatFaults();
+  ProgressLog(st.FormQ, "CumTukeyEN = ", p);
+  return p;
+}
+
+Extended DCumTukeyEN(TukeyState& st, Extended x) {
+  ClearFloatFaults();
+  st.TukeyX = x;
+  const Extended p =
+      IntegrateTukey(st, [&st](Extended t, Extended u) { return DTukeyIntegrandT(st, t, u); });
+  CheckFloatFaults();
+  ProgressLog(st.FormQ, "DCumTukeyEN = ", p);
+  return p;
+}
+
+}  // namespace regwfq::distributions
+
+namespace regwfq::distributions {
+
+Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
+               SearchHost& owner) {
+  // Outside these ranges the search has no root to find and its bracketing would never end.
+  if (r < 2) {
+    throw std::invalid_argument("SeekQ: 平均の数 r は 2 以上でなければなりません (r = " +
+                                std::to_string(r) + ")");
+  }
+  if (nu < 1) {
+    throw std::invalid_argument("SeekQ: 自由度 nu は 1 以上でなければなりません (nu = " +
+                                std::to_string(nu) + ")");
+  }
+  if (!(alpha > 0 && alpha < 1)) {
+    throw std::invalid_argument(
+        "SeekQ: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
+        formats::RealToText(alpha, 15) + ")");
+  }
+  ClearFloatFaults();
+  std::unique_ptr<ProgressWindow> formQ = owner.OpenProgressWindow(ProgressKind::Q);
+  formQ->SetCaption(caption);
+  formQ->Repaint();
+  owner.RepaintOwner();
+  ProgressLog(formQ.get(), "Calculation Started");
+
+  TukeyState st;
+  st.FormQ = formQ.get();
+  st.Owner = &owner;
+  st.TukeyR = r;
+  st.TukeyNu = nu;
+  InitSDensity(st);
+  CheckFloatFaults();
+
+  Extended x = 3.0L;
+  NewtonQ(
+      x, [&st](Extended v) { return CumTukeyEN(st, v); },
+      [&st](Extended v) { return DCumTukeyEN(st, v); }, 1.0L - alpha, st.FormQ, owner);
+  const Extended result = x * std::sqrt(Extended{2});
+  CheckFloatFaults();
+  return result;
+}
+
+}  // namespace regwfq::distributions

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "distributions/float_faults.h"
+#include "distributions/progress_log.h"
+#include "distributions/search_host.h"
+#include "formats/extended.h"
+
+namespace regwfq::distributions {
+
+// Above this ν the density constant ν^(ν/2) leaves the Extended range, so the density of s is
+// formed through logarithms instead.
+inline constexpr std::int32_t kLiteralSDensityMaxNu = 2854;
+
+// Module values of the studentized range distribution, set by SeekQ for one search.
+struct TukeyState {
+  std::int32_t TukeyR = 2;
+  std::int32_t TukeyNu = 1;
+  Extended SConst = 0;  // normalising constant of the density of s (ν <= 2854)
+  Extended TukeyX = 0;  // argument of the evaluation in progress
+  // ν > 2854: ln(SConst) − ν/2, the form in which the constant stays in range.
+  bool LogSDensity = false;
+  Extended LogSConst = 0;
+  // Ends of the outer pieces in u, ascending from 0 to 1: one piece [0, 1] except for large ν,
+  // whose narrow density of s the quadrature is led to by breaking [0, 1] around it.
+  int OuterPieces = 1;
+  Extended OuterEnds[4] = {0, 1, 1, 1};
+  ProgressWindow* FormQ = nullptr;  // the log of the running search, or none
+  SearchHost* Owner = nullptr;      // processes events during the integration, or none
+};
+
+// Sets SConst (and the large-ν fields) from TukeyNu.
+void InitSDensity(TukeyState& st);
+// Density of s = sqrt(χ²_ν / ν).
+Extended SDensity(const TukeyState& st, Extended s);
+Extended TukeyIntegrand(const TukeyState& st, Extended z, Extended s);
+Extended DTukeyIntegrand(const TukeyState& st, Extended z, Extended s);
+// ln((1 + t)/(1 − t)): (−1, 1) onto the real line, (0, 1) onto (0, ∞).
+Extended LogRatio(Extended t);
+Extended TukeyIntegrandT(const TukeyState& st, Extended t, Extended u);
+Extended DTukeyIntegrandT(const TukeyState& st, Extended t, Extended u);
+Extended SDensityT(const TukeyState& st, Extended u);
+
+// P(Q <= √2·x) for r = TukeyR, ν = TukeyNu; logs "CumTukeyEN = " with the value.
+Extended CumTukeyEN(TukeyState& st, Extended x);
+// Its derivative with respect to x; logs "DCumTukeyEN = " with the value.
+Extended DCumTukeyEN(TukeyState& st, Extended x);
+
+// Midpoint bisection of F(x) = target on [lo, hi]; direction 1 for an increasing F.
+template <class Fn>
+void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended lo,
+             Extended hi, ProgressWindow* form, SearchHost& owner) {
+  const Extended fLo = F(lo);
+  const Extended fHi = F(hi);
+  if ((fHi - target) * (fLo - target) > 0) {
+    owner.ShowMessage("上限と下限の組み合わせが不適切です。");
+    owner.RequestTerminate();
+  }
+  for (int step = 0;; ++step) {
+    if (step >= kMaxBisectionSteps) ThrowSearchDiverged();
+    const Extended m = (lo + hi) * 0.5L;
+    ProgressLog(form, "m = ", m);
+    if (direction * (F(m) - target) > 0) {
+      hi = m;
+    } else {
+      lo = m;
+    }
+    CheckFloatFaults();
+    if (std::fabs(hi) * 1e-7L > std::fabs(hi - lo)) break;
+  }
+  x = (lo + hi) * 0.5L;
+}
+
+// Newton's method on F(x) = target from the start value in x, with recovery from a vanishing
+// derivative; after 20 steps without convergence, bracketing and bisection.
+template <class Fn, class DFn>
+void NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* form,
+             SearchHost& owner) {
+  for (int step = 1; step <= 20; ++step) {
+    Extended x0 = x;
+    Extended d = dF(x0);
+    if (std::fabs(d) < 1e-300L) {
+      // The density vanishes here (x far in a tail): halve towards the bulk until it does not.
+      int trials = 0;
+      do {
+        if (++trials > kMaxRecoverySteps) ThrowSearchDiverged();
+        x0 = x0 * 0.5L;
+        if (x0 < 1e-300L) x0 = x0 + 1;
+        d = dF(x0);
+        ProgressLog(form, "New x0 = ", x0);
+      } while (std::fabs(d) <= 1e-10L);
+    }
+    const Extended fx = F(x0);
+    x = x0 + (target - fx) / d;
+    if (x <= 0) x = x0 * 0.5L;
+    CheckFloatFaults();
+    ProgressLog(form, "x = ", x);
+    if (std::fabs(x - x0) < 1e-7L * (std::fabs(x) + std::fabs(x0))) return;
+  }
+  Extended lo = x;
+  int steps = 0;
+  do {
+    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
+    lo = lo * 0.5L;
+  } while (!(F(lo) < target));
+  Extended hi = x;
+  steps = 0;
+  do {
+    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
+    hi = hi + 1;
+  } while (!(F(hi) > target));
+  BisectQ(F, x, 1, target, lo, hi, form, owner);
+}
+
+}  // namespace regwfq::distributions
