@@ -1,5 +1,7 @@
 #include "ui/qt_platform.h"
 
+#include <cfenv>
+
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +13,23 @@
 #include "ui/window_geometry.h"
 
 namespace regwfq::ui {
+namespace {
+
+// The searches detect faults by the floating-point status flags. Window code run in the middle
+// of a search (painting, the user's commands) must neither add flags of its own nor clear the
+// search's, so every call out to Qt during a run keeps the floating-point state as it was.
+class KeepFloatState {
+ public:
+  KeepFloatState() { fegetenv(&saved_); }
+  ~KeepFloatState() { fesetenv(&saved_); }
+  KeepFloatState(const KeepFloatState&) = delete;
+  KeepFloatState& operator=(const KeepFloatState&) = delete;
+
+ private:
+  fenv_t saved_;
+};
+
+}  // namespace
 
 std::string WindowInputSource::AlphaText() { return alpha_.text().toStdString(); }
 std::string WindowInputSource::MSWGText() { return mswg_.text().toStdString(); }
@@ -21,6 +40,7 @@ std::string WindowInputSource::Cell(int col, int row) {
 }
 
 QtProgressWindow::QtProgressWindow(distributions::ProgressKind kind, QWidget* owner) {
+  KeepFloatState keep;
   TProgressForm* form = nullptr;
   if (kind == distributions::ProgressKind::F)
     form = new TFormF(owner);
@@ -32,20 +52,26 @@ QtProgressWindow::QtProgressWindow(distributions::ProgressKind kind, QWidget* ow
   Repaint();
 }
 
-QtProgressWindow::~QtProgressWindow() { delete form_.data(); }
+QtProgressWindow::~QtProgressWindow() {
+  KeepFloatState keep;
+  delete form_.data();
+}
 
 TProgressForm* QtProgressWindow::Form() const { return form_.data(); }
 
 void QtProgressWindow::SetCaption(const std::string& caption) {
+  KeepFloatState keep;
   if (form_) form_->setWindowTitle(QString::fromStdString(caption));
 }
 
 void QtProgressWindow::Log(const std::string& line) {
+  KeepFloatState keep;
   if (form_) form_->ProgressLog(QString::fromStdString(line));
 }
 
 void QtProgressWindow::Repaint() {
   if (!form_) return;
+  KeepFloatState keep;
   // A window just shown is not drawable until the window system exposes it, and the F search
   // processes no events of its own: let window-system and paint events through, but no input.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -65,6 +91,7 @@ std::unique_ptr<distributions::ProgressWindow> QtPlatform::OpenProgressWindow(
 }
 
 void QtPlatform::RepaintOwner() {
+  KeepFloatState keep;
   if (owner_) owner_->repaint();
 }
 
@@ -74,18 +101,23 @@ void QtPlatform::ThrowIfCancelled() const {
 
 void QtPlatform::ProcessEvents() {
   ThrowIfCancelled();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  {
+    KeepFloatState keep;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   ThrowIfCancelled();
 }
 
 void QtPlatform::ShowMessage(const std::string& text) {
   ThrowIfCancelled();  // the user has left: no more questions
+  KeepFloatState keep;
   dialogs_.ShowMessage(owner_.data(), ApplicationTitle(), QString::fromStdString(text));
 }
 
 void QtPlatform::RequestTerminate() { terminate_requested_ = true; }
 
 std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title) {
+  KeepFloatState keep;
   open_dialog_.Title = QString::fromStdString(title);
   open_dialog_.FileName.clear();
   if (!open_dialog_.Execute(dialogs_, owner_.data())) return std::nullopt;

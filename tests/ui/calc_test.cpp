@@ -73,7 +73,7 @@ TEST_F(CalcTest, ErrorsThatEndTheRunAreShownWithTheErrorDisplay) {
     const char* text;
   };
   const Case cases[] = {
-      {"start-up MSWG", "?????", "5", nullptr, "'?????' は浮動小数点数ではありません."},
+      {"start-up MSWG", "?????", "5", nullptr, "'?????" "' は浮動小数点数ではありません."},
       {"bad alpha, read after the report was created", "32", "abc", "r.txt",
        "'abc' は浮動小数点数ではありません."},
       {"report in a missing folder", "32", "5", "missing/r.txt", "不正なファイル名です."},
@@ -139,6 +139,11 @@ TEST_F(CalcTest, ACompleteRunWritesTheReportShowsItsPathAndEndsTheApplication) {
     seen_caption = progress.windowTitle();
     seen_lines = progress.Lines();
     inputs_locked = form->AEdit->isReadOnly() && !grid->EditingAllowed();
+    // Arithmetic of the window's own code while the search waits on events (here a division
+    // by zero) must not be taken for a fault of the search.
+    volatile double zero = 0.0;
+    volatile double infinite = 1.0 / zero;
+    (void)infinite;
   });
   form->CalcButton->click();
 
