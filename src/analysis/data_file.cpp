@@ -30,7 +30,12 @@ class CountedLines {
 
   std::string Next() {
     ++count_;
-    return file_.ReadLine();
+    try {
+      return file_.ReadLine();
+    } catch (const formats::EConvertError& e) {
+      throw formats::EConvertError("Line " + IntegerToText(count_) + " of the data file: " +
+                                   e.what());
+    }
   }
 
  private:

@@ -136,7 +136,7 @@ TEST(CliBadInputTest, DataFilesThatCannotBeRead) {
   WriteBytes(sandbox / "d.txt", "2\r\n10\r\n2\r\na\x81\x20\r\n3\r\nb\r\n5\r\n");
   result = sandbox.Run({"d.txt", "--output", "r.txt"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err.rfind("d.txt: ", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.rfind("d.txt: Line 4 of the data file: ", 0), 0u) << result.err;
   EXPECT_FALSE(std::filesystem::exists(sandbox / "r.txt"));
 }
 
