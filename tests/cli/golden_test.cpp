@@ -6,6 +6,7 @@
 // Each case runs A - 2 studentized-range searches (about 1-2 s each), so the cases are few.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "cli_runner.h"
@@ -17,6 +18,8 @@ struct GoldenCase {
   const char* name;
   const char* alpha;  // as in make_expected.py
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name << " at " << c.alpha << " %"; }
 
 std::string GoldenPath(const std::string& file) {
   return std::string(REGWFQ_TEST_DATA_DIR) + "/golden/" + file;
