@@ -149,6 +149,20 @@ TEST(CliBadInputTest, ReportThatCannotBeCreated) {
   EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"d.txt"});
 }
 
+// Means near the top of the 80-bit range: the F statistic's sums overflow. The run ends with a
+// message naming the computation, and the report keeps the lines written before it.
+TEST(CliBadInputTest, FloatingPointFaultInAStage) {
+  CliSandbox sandbox;
+  WriteBytes(sandbox / "d.txt", "2\r\n10\r\n2\r\na\r\n1E3000\r\nb\r\n2E3000\r\n");
+  const CliResult result = sandbox.Run({"d.txt", "--output", "r.txt"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("(F test statistic)"), std::string::npos) << result.err;
+  const std::string report = ReadBytes(sandbox / "r.txt");
+  const std::string tail = "\r\nN = 10\r\n\r\nMSWG = 2\r\n";
+  ASSERT_GE(report.size(), tail.size());
+  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
 // A data file as another program writes it: LF line ends, no final line end, Shift-JIS
 // double-byte labels, a label longer than 10 bytes, means that need the exponent form. A bad
 // alpha stops the run right after the "N = " line, so no search runs.
