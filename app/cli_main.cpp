@@ -108,7 +108,8 @@ class DataFileInput final : public analysis::InputSource {
   std::string Cell(int col, int row) override {
     if (col == 0) return row == 1 ? "ラベル" : row == 2 ? "平均値" : "";
     if (col < 1 || col >= ColCount()) return "";
-    const analysis::ConditionTexts& condition = contents_.conditions[static_cast<std::size_t>(col) - 1];
+    const analysis::ConditionTexts& condition =
+        contents_.conditions[static_cast<std::size_t>(col) - 1];
     switch (row) {
       case 0:
         return "条件 " + formats::IntegerToText(col);
@@ -141,9 +142,7 @@ class CliPlatform final : public analysis::Platform {
   void ProcessEvents() override { host_.ProcessEvents(); }
   void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
   void RequestTerminate() override { host_.RequestTerminate(); }
-  std::optional<std::string> ChooseReportFile(const std::string&) override {
-    return report_path_;
-  }
+  std::optional<std::string> ChooseReportFile(const std::string&) override { return report_path_; }
   void CloseMainWindow() override {}
 
   const std::vector<std::string>& Messages() const { return host_.Messages(); }
@@ -216,8 +215,7 @@ int RunCriticalValue(const Options& options) {
     const Extended percent = formats::TextToReal(options.alpha);
     const Extended alpha = percent * 0.01L;
     if (!(percent > 0 && percent < 100 && alpha > 0 && alpha < 1)) {
-      std::cerr << "Alpha(%) must be greater than 0 and less than 100: '" << options.alpha
-                << "'\n";
+      std::cerr << "Alpha(%) must be greater than 0 and less than 100: '" << options.alpha << "'\n";
       return kFailed;
     }
     const Extended value =

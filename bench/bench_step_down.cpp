@@ -49,7 +49,17 @@ void BM_StepDown(benchmark::State& state, Extended qcrit) {
 void BM_StepDownNoneSignificant(benchmark::State& state) { BM_StepDown(state, 1000); }
 void BM_StepDownAllSignificant(benchmark::State& state) { BM_StepDown(state, 0); }
 
-BENCHMARK(BM_StepDownNoneSignificant)->Arg(10)->Arg(30)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepDownAllSignificant)->Arg(10)->Arg(30)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepDownNoneSignificant)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepDownAllSignificant)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,8 +33,8 @@ class CountedLines {
     try {
       return file_.ReadLine();
     } catch (const formats::EConvertError& e) {
-      throw formats::EConvertError("Line " + IntegerToText(count_) + " of the data file: " +
-                                   e.what());
+      throw formats::EConvertError("Line " + IntegerToText(count_) +
+                                   " of the data file: " + e.what());
     }
   }
 
@@ -51,8 +51,7 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 std::int32_t ReadCount(CountedLines& lines) {
   for (;;) {
     if (lines.AtEnd()) {
-      throw formats::EConvertError("The data file ends after line " +
-                                   IntegerToText(lines.Count()) +
+      throw formats::EConvertError("The data file ends after line " + IntegerToText(lines.Count()) +
                                    "; the number of conditions is missing");
     }
     const std::string line = lines.Next();
@@ -71,8 +70,8 @@ std::int32_t ReadCount(CountedLines& lines) {
                                    token + "'");
     }
     if (count < 1) {
-      throw formats::EConvertError("The number of conditions" + where +
-                                   " must be at least 1: '" + token + "'");
+      throw formats::EConvertError("The number of conditions" + where + " must be at least 1: '" +
+                                   token + "'");
     }
     return count;
   }
@@ -117,8 +116,8 @@ DataFileContents ReadDataFile(const std::string& path) {
   const std::int64_t needed = lines.Count() + 2 * static_cast<std::int64_t>(count);
   const auto next = [&]() {
     if (lines.AtEnd()) {
-      throw formats::EConvertError("The data file ends after line " +
-                                   IntegerToText(lines.Count()) + "; " + IntegerToText(count) +
+      throw formats::EConvertError("The data file ends after line " + IntegerToText(lines.Count()) +
+                                   "; " + IntegerToText(count) +
                                    (count == 1 ? " condition needs " : " conditions need ") +
                                    IntegerToText(needed) + " lines");
     }

@@ -30,7 +30,8 @@ void SortMeans(CalcRun& run) {
   for (std::int32_t i = 1; i <= run.A - 1; ++i) {
     std::int32_t m = i;
     for (std::int32_t j = i + 1; j <= run.A; ++j) {
-      if (run.Means[static_cast<std::size_t>(j)].Mean < run.Means[static_cast<std::size_t>(m)].Mean) {
+      if (run.Means[static_cast<std::size_t>(j)].Mean <
+          run.Means[static_cast<std::size_t>(m)].Mean) {
         m = j;
       }
     }

@@ -26,13 +26,13 @@ std::string ConditionLine(std::int32_t i, std::string_view label, Extended mean)
 }
 
 std::string OrderedMeanLine(const MeanEntry& entry) {
-  return std::string(29, ' ') + "my[" + IntegerToText(entry.Cond) + "] = " +
-         RealToText(entry.Mean, 5);
+  return std::string(29, ' ') + "my[" + IntegerToText(entry.Cond) +
+         "] = " + RealToText(entry.Mean, 5);
 }
 
 std::string RangeCriticalLine(std::int32_t r, Extended q, Extended alpha_r) {
-  return "r = " + IntegerInWidth(r, 2) + "   q = " + RealToText(q, 5) + "    Alpha = " +
-         RealToText(alpha_r * 100, 5) + "%";
+  return "r = " + IntegerInWidth(r, 2) + "   q = " + RealToText(q, 5) +
+         "    Alpha = " + RealToText(alpha_r * 100, 5) + "%";
 }
 
 std::string ResultName(RangeResult result) {
@@ -46,8 +46,8 @@ std::string QStatisticLine(const CalcRun& run, const RangeNode& node) {
   return "<L,R> = <" + IntegerToText(node.L) + "," + IntegerToText(node.R) + "> --> <<Mean[" +
          IntegerToText(run.Means[static_cast<std::size_t>(node.L)].Cond) + "],Mean[" +
          IntegerToText(run.Means[static_cast<std::size_t>(node.R)].Cond) + "]>" +
-         "   q = " + RealToText(node.Q, 4) + "  ==> " + ResultName(node.Rslt) + "  r = " +
-         IntegerToText(r);
+         "   q = " + RealToText(node.Q, 4) + "  ==> " + ResultName(node.Rslt) +
+         "  r = " + IntegerToText(r);
 }
 
 }  // namespace regwfq::analysis

@@ -27,9 +27,9 @@ RangeTest TestRange(const CalcRun& run, std::int32_t L, std::int32_t R) {
   ClearStageFaults();
   const Extended se = std::sqrt(run.MSWG / static_cast<Extended>(run.N));
   // Stored through a volatile so the division cannot be moved past the check of the flags.
-  volatile Extended q = std::fabs((run.Means[static_cast<std::size_t>(L)].Mean -
-                                   run.Means[static_cast<std::size_t>(R)].Mean) /
-                                  se);
+  volatile Extended q = std::fabs(
+      (run.Means[static_cast<std::size_t>(L)].Mean - run.Means[static_cast<std::size_t>(R)].Mean) /
+      se);
   CheckStageFaults(RangeName(L, R));
   RangeTest test;
   test.Q = q;

@@ -100,7 +100,8 @@ TEST_F(CalcCommandTest, NotSignificantEndsAfterTheVerdictWithoutAnyQSearch) {
   services.f_value = 30;
   ASSERT_EQ(Run(), CalcOutcome::Completed);
   const std::string report = Report();
-  const std::string tail = "F test statistic = 25.667\r\n\r\nThe Omnibus F test is Not Significant\r\n";
+  const std::string tail =
+      "F test statistic = 25.667\r\n\r\nThe Omnibus F test is Not Significant\r\n";
   ASSERT_GE(report.size(), tail.size());
   EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
   EXPECT_EQ(services.f_calls, 1);
@@ -134,22 +135,40 @@ TEST_F(CalcCommandTest, BadInputsBeforeTheDialog) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"bad mean", "2", "2", {{"a", "1"}, {"b", "abc"}, {"c", "x"}},
+      {"bad mean",
+       "2",
+       "2",
+       {{"a", "1"}, {"b", "abc"}, {"c", "x"}},
        "Possible Error ===>  Cells[2,2] = abc"},
       {"empty mean", "2", "2", {{"a", ""}, {"b", "1"}}, "Possible Error ===>  Cells[1,2] = "},
-      {"bad N before bad mean", "2", "2.5", {{"a", "x"}, {"b", "1"}},
+      {"bad N before bad mean",
+       "2",
+       "2.5",
+       {{"a", "x"}, {"b", "1"}},
        "Possible Error ===>  N = 2.5"},
       {"empty N", "2", "", {{"a", "1"}, {"b", "1"}}, "Possible Error ===>  N = "},
       {"N of 1", "2", "1", {{"a", "1"}, {"b", "x"}}, "N must be at least 2: '1'"},
       {"negative N", "2", "-3", {{"a", "1"}, {"b", "1"}}, "N must be at least 2: '-3'"},
-      {"nu overflows", "2", "1073741825", {{"a", "1"}, {"b", "1"}},
+      {"nu overflows",
+       "2",
+       "1073741825",
+       {{"a", "1"}, {"b", "1"}},
        "nu = (N - 1) * a must not exceed 2147483647: N = 1073741825, a = 2"},
-      {"MSWG of 0 before bad N", "0", "x", {{"a", "1"}, {"b", "1"}},
+      {"MSWG of 0 before bad N",
+       "0",
+       "x",
+       {{"a", "1"}, {"b", "1"}},
        "MSWG must be greater than 0: '0'"},
-      {"negative MSWG", "-1.5", "2", {{"a", "1"}, {"b", "1"}},
+      {"negative MSWG",
+       "-1.5",
+       "2",
+       {{"a", "1"}, {"b", "1"}},
        "MSWG must be greater than 0: '-1.5'"},
       {"one condition", "2", "x", {{"a", "1"}}, "The number of conditions must be at least 2: 1"},
-      {"label without a Shift-JIS form", "2", "2", {{"a", "1"}, {"b\xF0\x9F\x98\x80", "1"}},
+      {"label without a Shift-JIS form",
+       "2",
+       "2",
+       {{"a", "1"}, {"b\xF0\x9F\x98\x80", "1"}},
        "The label of condition 2 cannot be written in Shift-JIS (CP932): 'b\xF0\x9F\x98\x80'"},
   };
   for (const Case& c : cases) {

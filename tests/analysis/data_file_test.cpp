@@ -52,8 +52,8 @@ TEST(DataFileTest, StartUpTextsRoundTrip) {
 // around the count, lines kept unchanged (blanks included), extra lines ignored.
 TEST(DataFileTest, ReadsFilesOfOtherPrograms) {
   TempDir dir;
-  WriteBytes(dir / "d.txt", " 32 \n8\n\n  2 conditions\n" + formats::Utf8ToCp932(" 条件Ａ ") +
-                                "\n4\nB\r\n1e1");
+  WriteBytes(dir / "d.txt",
+             " 32 \n8\n\n  2 conditions\n" + formats::Utf8ToCp932(" 条件Ａ ") + "\n4\nB\r\n1e1");
   const DataFileContents c = ReadDataFile((dir / "d.txt").string());
   EXPECT_EQ(c.mswg, " 32 ");
   EXPECT_EQ(c.n, "8");
@@ -74,7 +74,8 @@ TEST(DataFileTest, BadFilesAreNamed) {
             "The data file ends after line 4; 1 condition needs 5 lines");
   EXPECT_EQ(ReadError("1\r\n2\r\n3\r\na\r\n1\r\nb\r\n2\r\nc"),
             "The data file ends after line 8; 3 conditions need 9 lines");
-  EXPECT_EQ(ReadError("1\r\n2\r\n"), "The data file ends after line 2; the number of conditions is missing");
+  EXPECT_EQ(ReadError("1\r\n2\r\n"),
+            "The data file ends after line 2; the number of conditions is missing");
   EXPECT_EQ(ReadError(""), "The data file ends after line 0; the number of conditions is missing");
   EXPECT_EQ(ReadError("1\r\n2\r\nthree\r\na\r\n1\r\n"),
             "The number of conditions on line 3 of the data file is not an integer: 'three'");

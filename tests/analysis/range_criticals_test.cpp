@@ -24,7 +24,7 @@ TEST(SortMeansTest, SelectionSortIsNotStable) {
     std::vector<std::int32_t> conds;
   };
   const std::vector<Case> cases = {
-      {{5, 5, 1}, {3, 2, 1}},             // the swap carries column 1 past column 2
+      {{5, 5, 1}, {3, 2, 1}},  // the swap carries column 1 past column 2
       {{3.2L, 1.5L, 2.8L}, {2, 3, 1}},
       {{1, 1, 1}, {1, 2, 3}},
       {{2, 2, 1, 1}, {3, 4, 1, 2}},

@@ -24,12 +24,12 @@ TEST(PadLeftTest, TrimsThenPadsToCp932Bytes) {
       {" A1 ", 10, Blanks(8) + "A1"},
       {"", 10, Blanks(10)},
       {"\t x\r\n", 4, Blanks(3) + "x"},
-      {"日本", 10, Blanks(6) + "日本"},          // two double-byte characters: 4 bytes
-      {"ｱｲ", 10, Blanks(8) + "ｱｲ"},              // half-width katakana: 1 byte each
-      {"　x　", 10, Blanks(5) + "　x　"},         // the double-byte blank is not trimmed
+      {"日本", 10, Blanks(6) + "日本"},    // two double-byte characters: 4 bytes
+      {"ｱｲ", 10, Blanks(8) + "ｱｲ"},        // half-width katakana: 1 byte each
+      {"　x　", 10, Blanks(5) + "　x　"},  // the double-byte blank is not trimmed
       {"ABCDEFGHIJ", 10, "ABCDEFGHIJ"},
-      {"ABCDEFGHIJKL", 10, "ABCDEFGHIJKL"},      // longer than the width: whole, never cut
-      {"条件名ラベル", 10, "条件名ラベル"},       // 12 bytes
+      {"ABCDEFGHIJKL", 10, "ABCDEFGHIJKL"},  // longer than the width: whole, never cut
+      {"条件名ラベル", 10, "条件名ラベル"},  // 12 bytes
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PadLeft(c.text, c.width), c.expected) << "'" << c.text << "'";
@@ -86,9 +86,9 @@ TEST(DataSectionTest, EdgeCasesByteForByte) {
   input.mswg = "1";
   input.n = " 10";
   input.conditions = {
-      {" A1 ", "1.50"},    {"", "-0.25"},          {"日本", "123456"},  {"ABCDEFGHIJKL", "1e-5"},
-      {"x", "12.5"},       {"ｶﾅ", "+7"},           {"a b", "99999.5"},  {"L8", "0.00012345"},
-      {"L9", "1.23456E20"}, {"L10", " 3 "},        {"L11", "1E-4000"},      {"12番目のラベル", "5e3"},
+      {" A1 ", "1.50"},     {"", "-0.25"},  {"日本", "123456"}, {"ABCDEFGHIJKL", "1e-5"},
+      {"x", "12.5"},        {"ｶﾅ", "+7"},   {"a b", "99999.5"}, {"L8", "0.00012345"},
+      {"L9", "1.23456E20"}, {"L10", " 3 "}, {"L11", "1E-4000"}, {"12番目のラベル", "5e3"},
   };
   FakePlatform platform;
   platform.report_path = (dir / "r.txt").string();

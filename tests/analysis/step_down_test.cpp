@@ -81,16 +81,22 @@ TEST(StepDownTest, CasesOfTheProcedure) {
   };
   const std::vector<Case> cases = {
       {"two means against the zero critical value", {1, 1}, {0, 0, 0}, {{1, 2, RR::SIG}}},
-      {"three means: order of the lists", {0, 5, 10}, {0, 0, 1, 1},
+      {"three means: order of the lists",
+       {0, 5, 10},
+       {0, 0, 1, 1},
        {{1, 3, RR::SIG}, {1, 2, RR::SIG}, {2, 3, RR::SIG}}},
-      {"four means, all significant", {0, 5, 10, 15}, {0, 0, 1, 1, 1},
+      {"four means, all significant",
+       {0, 5, 10, 15},
+       {0, 0, 1, 1, 1},
        {{1, 4, RR::SIG},
         {1, 3, RR::SIG},
         {2, 4, RR::SIG},
         {1, 2, RR::SIG},
         {2, 3, RR::SIG},
         {3, 4, RR::SIG}}},
-      {"full range not significant", {0, 1, 2, 10}, {0, 0, 1, 1, 11},
+      {"full range not significant",
+       {0, 1, 2, 10},
+       {0, 0, 1, 1, 11},
        {{1, 4, RR::NSIG},
         {1, 3, RR::NSIGI},
         {2, 4, RR::NSIGI},
@@ -98,7 +104,9 @@ TEST(StepDownTest, CasesOfTheProcedure) {
         {2, 3, RR::NSIGI},
         {3, 4, RR::NSIGI}}},
       // (1,3) not significant: (1,2) and (2,3) NSIGI; (2,3) reached again from (2,4) stays.
-      {"left inner range not significant", {0, 1, 2, 10}, {0, 0, 3, 5, 5},
+      {"left inner range not significant",
+       {0, 1, 2, 10},
+       {0, 0, 3, 5, 5},
        {{1, 4, RR::SIG},
         {1, 3, RR::NSIG},
         {2, 4, RR::SIG},
@@ -106,7 +114,9 @@ TEST(StepDownTest, CasesOfTheProcedure) {
         {2, 3, RR::NSIGI},
         {3, 4, RR::SIG}}},
       // (2,3) is first recorded SIG from (1,3) and ends NSIGI when reached from (2,4).
-      {"SIG overwritten by NSIGI", {0, 5, 10, 11}, {0, 0, 4, 7, 7},
+      {"SIG overwritten by NSIGI",
+       {0, 5, 10, 11},
+       {0, 0, 4, 7, 7},
        {{1, 4, RR::SIG},
         {1, 3, RR::SIG},
         {2, 4, RR::NSIG},
@@ -195,7 +205,8 @@ struct Transcription {
 TEST(StepDownTest, TranscriptionCountsTheCallsOfTheProcedure) {
   // 2^(A-1) - 1 calls with the full range not significant, (A-1)(A-2) + 1 with all significant.
   for (const bool significant : {false, true}) {
-    CalcRun run = SortedRun({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<Extended>(11, significant ? 0 : 100));
+    CalcRun run =
+        SortedRun({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<Extended>(11, significant ? 0 : 100));
     Transcription t{run, std::vector<RangeList>(11), 0};
     t.StepDown(1, 10, RR::SIG);
     EXPECT_EQ(t.calls, significant ? 73 : 511);

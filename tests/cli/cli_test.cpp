@@ -22,9 +22,9 @@ const std::string kGoodData = "2\r\n10\r\n2\r\na\r\n3\r\nb\r\n5\r\n";
 TEST(CliUsageTest, UsageErrorsExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},
-      {"d.txt"},                                   // no --output
-      {"--output", "r.txt"},                       // no DATAFILE
-      {"d.txt", "--output"},                       // option without its value
+      {"d.txt"},              // no --output
+      {"--output", "r.txt"},  // no DATAFILE
+      {"d.txt", "--output"},  // option without its value
       {"d.txt", "--output", "r.txt", "--alpha"},
       {"d.txt", "--output", "r.txt", "--colour"},  // unknown option
       {"d.txt", "e.txt", "--output", "r.txt"},     // two data files
@@ -70,8 +70,7 @@ TEST(CliBadInputTest, MessagesAndFilesLeft) {
        "MSWG must be greater than 0: '0'\n", false},
       {"N not an integer", "2\r\nten\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5",
        "Possible Error ===>  N = ten\n", false},
-      {"N of 1", "2\r\n1\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5", "N must be at least 2: '1'\n",
-       false},
+      {"N of 1", "2\r\n1\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5", "N must be at least 2: '1'\n", false},
       {"mean not a number", "2\r\n10\r\n2\r\na\r\n3\r\nb\r\n1,5\r\n", "5",
        "Possible Error ===>  Cells[2,2] = 1,5\n", false},
       {"empty mean", "2\r\n10\r\n2\r\na\r\n\r\nb\r\n5\r\n", "5",
@@ -172,10 +171,10 @@ TEST(CliDataSectionTest, FilesOfOtherPrograms) {
                                     "\n1.5e3\nVeryLongLabel\n-0.000012345\nx\n123456789");
   const CliResult result = sandbox.Run({"d.txt", "--alpha", "?", "--output", "r.txt"});
   EXPECT_EQ(result.exit_code, 1);
-  const std::string expected = Cp932("データ ＝\r\n\r\n条件  1" + Blanks(6) + "日本" + Blanks(11) +
-                                     "1500\r\n条件  2VeryLongLabel" + Blanks(5) +
-                                     "-1.2345E-5\r\n条件  3" + Blanks(9) + "x" + Blanks(7) +
-                                     "1.2346E8\r\n\r\nN = 10\r\n");
+  const std::string expected =
+      Cp932("データ ＝\r\n\r\n条件  1" + Blanks(6) + "日本" + Blanks(11) +
+            "1500\r\n条件  2VeryLongLabel" + Blanks(5) + "-1.2345E-5\r\n条件  3" + Blanks(9) + "x" +
+            Blanks(7) + "1.2346E8\r\n\r\nN = 10\r\n");
   EXPECT_EQ(ReadBytes(sandbox / "r.txt"), expected);
 }
 

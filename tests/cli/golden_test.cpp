@@ -30,9 +30,8 @@ class GoldenReportTest : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenReportTest, ReportIsByteForByteTheExpectedOne) {
   const GoldenCase& c = GetParam();
   CliSandbox sandbox;
-  const CliResult result =
-      sandbox.Run({GoldenPath(std::string(c.name) + ".txt"), "--alpha", c.alpha, "--output",
-                   "report.txt"});
+  const CliResult result = sandbox.Run(
+      {GoldenPath(std::string(c.name) + ".txt"), "--alpha", c.alpha, "--output", "report.txt"});
   const std::string report_path = (sandbox / "report.txt").string();
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, "Calculation ended...Output File = " + report_path + "\n");
@@ -46,16 +45,12 @@ TEST_P(GoldenReportTest, ReportIsByteForByteTheExpectedOne) {
 // not_significant: the report ends with the F verdict (alpha 1 %).
 // replaced_values: 5 conditions with N = 2, "Replaced q values =" and a verdict it decides.
 // sig_then_nsigi: <2,3> recorded SIG, then NSIGI; LF-only file without a final line end.
-INSTANTIATE_TEST_SUITE_P(Golden, GoldenReportTest,
-                         ::testing::Values(GoldenCase{"howell", "5"},
-                                           GoldenCase{"two_conditions", "2.5"},
-                                           GoldenCase{"three_equal_means", "5"},
-                                           GoldenCase{"not_significant", "1"},
-                                           GoldenCase{"replaced_values", "5"},
-                                           GoldenCase{"sig_then_nsigi", "5"}),
-                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Golden, GoldenReportTest,
+    ::testing::Values(GoldenCase{"howell", "5"}, GoldenCase{"two_conditions", "2.5"},
+                      GoldenCase{"three_equal_means", "5"}, GoldenCase{"not_significant", "1"},
+                      GoldenCase{"replaced_values", "5"}, GoldenCase{"sig_then_nsigi", "5"}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace regwfq::cli_testing
