@@ -120,7 +120,9 @@ std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title
   KeepFloatState keep;
   open_dialog_.Title = QString::fromStdString(title);
   open_dialog_.FileName.clear();
-  if (!open_dialog_.Execute(dialogs_, owner_.data())) return std::nullopt;
+  const bool chosen = open_dialog_.Execute(dialogs_, owner_.data());
+  ThrowIfCancelled();
+  if (!chosen) return std::nullopt;
   return open_dialog_.FileName.toStdString();
 }
 
