@@ -14,8 +14,7 @@ void SaveDataFile(const std::string& path, const QLineEdit& mswg, const QLineEdi
   contents.mswg = mswg.text().toStdString();
   contents.n = n.text().toStdString();
   for (int c = 1; c < grid.ColCount(); ++c) {
-    contents.conditions.push_back(
-        {grid.Cell(c, 1).toStdString(), grid.Cell(c, 2).toStdString()});
+    contents.conditions.push_back({grid.Cell(c, 1).toStdString(), grid.Cell(c, 2).toStdString()});
   }
   analysis::WriteDataFile(path, contents);
 }

@@ -8,9 +8,9 @@ namespace regwfq::ui {
 QString JapaneseGothicFamily() {
   // Without one of these the Japanese captions would show as boxes on many Linux desktops.
   static const char* const kCandidates[] = {
-      "ＭＳ Ｐゴシック", "MS PGothic",       "Noto Sans CJK JP", "Noto Sans JP",
-      "Source Han Sans JP", "IPAPGothic",   "IPA Pゴシック",    "IPAexGothic",
-      "TakaoPGothic",       "VL PGothic",   "IPAGothic",        "Droid Sans Japanese"};
+      "ＭＳ Ｐゴシック",    "MS PGothic", "Noto Sans CJK JP", "Noto Sans JP",
+      "Source Han Sans JP", "IPAPGothic", "IPA Pゴシック",    "IPAexGothic",
+      "TakaoPGothic",       "VL PGothic", "IPAGothic",        "Droid Sans Japanese"};
   const QStringList installed = QFontDatabase::families();
   for (const char* candidate : kCandidates) {
     const QString name = QString::fromUtf8(candidate);

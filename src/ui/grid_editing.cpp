@@ -18,8 +18,8 @@ void BlankDataRows(StringGrid& grid, int col) {
 
 void RenumberHeaders(StringGrid& grid) {
   for (int c = 1; c < grid.ColCount(); ++c)
-    grid.SetCell(c, 0, QString::fromUtf8("条件 ") +
-                           QString::fromStdString(formats::IntegerToText(c)));
+    grid.SetCell(c, 0,
+                 QString::fromUtf8("条件 ") + QString::fromStdString(formats::IntegerToText(c)));
 }
 
 void AddCondition(StringGrid& grid) {

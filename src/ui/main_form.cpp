@@ -84,8 +84,8 @@ void TForm1::BuildControls() {
   ExitButton = MakeButton(this, "ExitButton", {400, 272, 75, 25}, "終  了");
   NEdit = Control<QLineEdit>(this, "NEdit", {64, 176, 65, 24});
 
-  QWidget* const tab_order[] = {StringGrid1, AEdit,      MSWGEdit,   LoadButton, SaveButton,
-                                AddButton,   DelButton,  CalcButton, ExitButton, NEdit};
+  QWidget* const tab_order[] = {StringGrid1, AEdit,     MSWGEdit,   LoadButton, SaveButton,
+                                AddButton,   DelButton, CalcButton, ExitButton, NEdit};
   for (std::size_t i = 0; i + 1 < std::size(tab_order); ++i)
     setTabOrder(tab_order[i], tab_order[i + 1]);
 

@@ -1,10 +1,9 @@
 #include "ui/qt_platform.h"
 
-#include <cfenv>
-
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <cfenv>
 
 #include "ui/error_display.h"
 #include "ui/progress_forms.h"
@@ -35,9 +34,7 @@ std::string WindowInputSource::AlphaText() { return alpha_.text().toStdString();
 std::string WindowInputSource::MSWGText() { return mswg_.text().toStdString(); }
 std::string WindowInputSource::NText() { return n_.text().toStdString(); }
 int WindowInputSource::ColCount() { return grid_.ColCount(); }
-std::string WindowInputSource::Cell(int col, int row) {
-  return grid_.Cell(col, row).toStdString();
-}
+std::string WindowInputSource::Cell(int col, int row) { return grid_.Cell(col, row).toStdString(); }
 
 QtProgressWindow::QtProgressWindow(distributions::ProgressKind kind, QWidget* owner) {
   KeepFloatState keep;

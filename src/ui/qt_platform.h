@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <QPointer>
 
 #include "analysis/platform.h"
 

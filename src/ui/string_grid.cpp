@@ -157,10 +157,10 @@ void StringGrid::SetDefaultRowHeight(int height) {
 void StringGrid::SetEditingAllowed(bool allowed) {
   editing_allowed_ = allowed;
   if (!allowed) SetEditorMode(false);
-  setEditTriggers(allowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed |
-                                QAbstractItemView::SelectedClicked
-                          : QAbstractItemView::NoEditTriggers);
+  setEditTriggers(allowed
+                      ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                      : QAbstractItemView::NoEditTriggers);
 }
 
 void StringGrid::MoveFocus(bool forward) { focusNextPrevChild(forward); }

@@ -9,8 +9,7 @@
 namespace regwfq::ui {
 
 std::optional<QString> QtUserDialogs::ChooseFile(QWidget* parent, FileDialogKind kind,
-                                                 const QString& title,
-                                                 const QString& file_name) {
+                                                 const QString& title, const QString& file_name) {
   QFileDialog dialog(parent, title);
   // Qt's own dialog behaves the same on every desktop and under a bare X server.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);

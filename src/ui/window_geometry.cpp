@@ -7,9 +7,8 @@
 namespace regwfq::ui {
 
 void FitOuterSize(QWidget& window, QSize outer) {
-  const QSize frame_extra = window.isVisible()
-                                ? window.frameGeometry().size() - window.geometry().size()
-                                : QSize(0, 0);
+  const QSize frame_extra =
+      window.isVisible() ? window.frameGeometry().size() - window.geometry().size() : QSize(0, 0);
   const QSize client = outer - frame_extra;
   if (window.size() != client) window.resize(client);
 }

@@ -73,7 +73,9 @@ TEST_F(CalcTest, ErrorsThatEndTheRunAreShownWithTheErrorDisplay) {
     const char* text;
   };
   const Case cases[] = {
-      {"start-up MSWG", "?????", "5", nullptr, "'?????" "' は浮動小数点数ではありません."},
+      {"start-up MSWG", "?????", "5", nullptr,
+       "'?????"
+       "' は浮動小数点数ではありません."},
       {"bad alpha, read after the report was created", "32", "abc", "r.txt",
        "'abc' は浮動小数点数ではありません."},
       {"report in a missing folder", "32", "5", "missing/r.txt", "不正なファイル名です."},

@@ -58,7 +58,10 @@ TEST_F(DataFileTest, LoadGivesBackWhatSaveWrote) {
   };
   const Case cases[] = {
       {"start-up texts", "?????", "???", {{"", ""}, {"", ""}}},
-      {"double-byte labels", "32", "8", {{"モルヒネ", "4"}, {"生理食塩水", "10"}, {"ＭＳ", "-1.5E3"}}},
+      {"double-byte labels",
+       "32",
+       "8",
+       {{"モルヒネ", "4"}, {"生理食塩水", "10"}, {"ＭＳ", "-1.5E3"}}},
       {"one condition", "1e-3", "2", {{"x y", "0.5"}}},
   };
   for (const Case& c : cases) {

@@ -7,8 +7,8 @@ namespace regwfq::ui::testing {
 namespace {
 
 struct GridCase {
-  const char* command;  // "add" or "del"
-  int current_col;      // 0: no current cell
+  const char* command;              // "add" or "del"
+  int current_col;                  // 0: no current cell
   std::vector<const char*> before;  // labels; each mean is the label followed by "m"
   std::vector<const char*> after;   // " " marks the new blank column
 };
@@ -38,8 +38,8 @@ TEST_F(GridEditingTest, AddAndDelMoveWholeConditions) {
       {"del", 2, {"条件", "平均"}, {"条件"}},
   };
   for (const GridCase& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " at column " + std::to_string(c.current_col) +
-                 " of " + std::to_string(c.before.size()));
+    SCOPED_TRACE(std::string(c.command) + " at column " + std::to_string(c.current_col) + " of " +
+                 std::to_string(c.before.size()));
     grid->SetEditorMode(false);
     Fill(c.before);
     grid->SetCell(1, 0, "stale");  // every header is rewritten from its position

@@ -116,10 +116,9 @@ TEST_F(WindowTest, FixedCellsCannotBeEdited) {
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInDesignedOrder) {
-  const std::vector<QWidget*> order = {form->AEdit,     form->MSWGEdit,   form->LoadButton,
-                                       form->SaveButton, form->AddButton,  form->DelButton,
-                                       form->CalcButton, form->ExitButton, form->NEdit,
-                                       form->StringGrid1};
+  const std::vector<QWidget*> order = {
+      form->AEdit,     form->MSWGEdit,   form->LoadButton, form->SaveButton, form->AddButton,
+      form->DelButton, form->CalcButton, form->ExitButton, form->NEdit,      form->StringGrid1};
   // From the open cell editor, Tab leaves the grid rather than moving to the next cell.
   QWidget* focus = QApplication::focusWidget();
   ASSERT_EQ(focus, grid->CellEditor());

@@ -16,7 +16,8 @@ using distributions::ProgressKind;
 class ProgressWindowTest : public WindowTest {
  protected:
   std::unique_ptr<distributions::ProgressWindow> Open(ProgressKind kind) {
-    platform = std::make_unique<QtPlatform>(*form, form->OpenDialog1, dialogs, [] { return false; });
+    platform =
+        std::make_unique<QtPlatform>(*form, form->OpenDialog1, dialogs, [] { return false; });
     return platform->OpenProgressWindow(kind);
   }
   static TProgressForm* FormOf(const std::unique_ptr<distributions::ProgressWindow>& window) {
@@ -31,8 +32,8 @@ TEST_F(ProgressWindowTest, OpensCentredWithItsDesignCaptionAndAnEmptyLog) {
     const char* name;
     const char* caption;
   };
-  for (const Case& c : {Case{ProgressKind::F, "FormF", "Calc F"},
-                        Case{ProgressKind::Q, "FormQ", "Calc q"}}) {
+  for (const Case& c :
+       {Case{ProgressKind::F, "FormF", "Calc F"}, Case{ProgressKind::Q, "FormQ", "Calc q"}}) {
     SCOPED_TRACE(c.name);
     auto window = Open(c.kind);
     TProgressForm* progress = FormOf(window);

@@ -1,12 +1,11 @@
 // Renders the main window (at start-up and with a data file loaded) and a studentized range
 // progress window in the middle of a real search to PNG files, for looking at them.
 // Usage: ui_screenshot OUTPUT_DIR [DATA_FILE]   (tools/screenshot.sh runs it under Xvfb)
-#include <cstdio>
-#include <memory>
-
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <cstdio>
+#include <memory>
 
 #include "distributions/critical_values.h"
 #include "ui/data_file_commands.h"

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include <QString>
 
 #include "ui/user_dialogs.h"
 

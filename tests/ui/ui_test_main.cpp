@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QByteArray>
-
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   // The window tests need no display; a caller can still pick another platform.

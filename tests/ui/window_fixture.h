@@ -1,24 +1,25 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QLineEdit>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
 #include "scripted_dialogs.h"
 #include "ui/main_form.h"
 #include "ui/string_grid.h"
 
 // Failure messages show texts, not arrays of UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* out) {
   *out << '{' << list.join("\", \"").toStdString() << '}';
 }
