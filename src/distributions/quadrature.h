@@ -63,8 +63,10 @@ void AdaptGL1D(Extended& est, F&& f, Extended a, Extended b, Extended wmax, Exte
   est = q1 + q2;
 }
 
+// Faults are judged per integration: flags left by earlier work are cleared first.
 template <class F>
 Extended IntegrateGL1D(F&& f, Extended a, Extended b, Extended wmax, Extended tol) {
+  ClearFloatFaults();
   Extended est = 0;
   AdaptGL1D(est, f, a, b, wmax, tol);
   return est;
@@ -119,6 +121,7 @@ void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended x
 template <class F, class G, class Step>
 Extended IntegrateGL2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
                        Extended wmax, Extended tol, Step&& onStep) {
+  ClearFloatFaults();
   Extended est = 0;
   AdaptGL2D(est, f, g, ya, yb, xa, xb, wmax, tol, onStep);
   return est;

@@ -1,0 +1,147 @@
+#include "distributions/critical_values.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/near.h"
+#include "distributions/headless_host.h"
+
+namespace regwfq::distributions {
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+struct FCase {
+  std::int32_t df1, df2;
+  Extended alpha, expected, tol;
+};
+
+TEST(SeekF, ReferencePoints) {
+  // R qf, or mpmath at 40 digits where more digits are checked:
+  //   mp.findroot(lambda x: mp.betainc(d2/2, d1/2, 0, d2/(d2+d1*x), regularized=True) - a, x0)
+  // Four-decimal values are the classic printed table points.
+  const FCase cases[] = {
+      {2, 20, 0.05L, 3.492828477L, 1e-9L},
+      {1, 1, 0.05L, 161.4476388L, 1e-9L},
+      {4, 35, 0.05L, 2.641465L, 1e-6L},
+      {1, 10, 0.05L, 4.9646L, 1e-4L},  // t form
+      {9, 9, 0.05L, 3.1789L, 1e-4L},
+      {3, 30, 0.01L, 4.5097L, 1e-4L},
+      // Beyond the literal constants: Γ((df1 + df2)/2) overflows, and df1 >> df2.
+      {2, 1000000, 0.05L, 2.9957412479837691234L, 1e-12L},
+      {3, 2147483647, 0.01L, 3.7816222524898801487L, 1e-12L},
+      {50, 1, 0.05L, 251.77415828639897L, 1e-12L},
+  };
+  for (const FCase& c : cases) {
+    HeadlessSearchHost host;
+    EXPECT_TRUE(NearRel(c.expected, SeekF(c.df1, c.df2, host, c.alpha), c.tol))
+        << c.df1 << " " << c.df2;
+  }
+}
+
+TEST(SeekF, WindowCaptionAndLogOfASearch) {
+  HeadlessSearchHost host;
+  SeekF(2, 20, host, 0.05L);
+  const std::vector<std::string> head(host.Trace().begin(), host.Trace().begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"open F", "caption Calculation of F", "repaint",
+                                            "repaint owner", "log Calculation Started"}));
+  EXPECT_EQ(host.Trace().back(), "close");
+  const auto& lines = host.Windows()[0]->lines;
+  ASSERT_EQ(lines.size(), 8u);  // converges in seven Newton steps from 1.0
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(StartsWith(lines[i], "x = "));
+  EXPECT_TRUE(StartsWith(lines.back(), "x = 3.49282847"));
+  EXPECT_EQ(host.ProcessEventsCalls(), 0);  // no events during the F search
+}
+
+TEST(SeekQ, SearchLogCaptionsAndResult) {
+  // SciPy 1.10: studentized_range.isf(0.05, 3, 20) = 3.577934725.
+  HeadlessSearchHost host;
+  const Extended q = SeekQ(3, 20, "q 3", 0.05L, host);
+  EXPECT_TRUE(NearRel(3.577934725L, q, 1e-9L));
+  const std::vector<std::string> head(host.Trace().begin(), host.Trace().begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"open Q", "caption q 3", "repaint", "repaint owner",
+                                            "log Calculation Started"}));
+  EXPECT_EQ(host.Trace().back(), "close");
+  const auto& window = *host.Windows()[0];
+  EXPECT_EQ(window.captions, (std::vector<std::string>{"Calc q", "q 3"}));
+  // Per Newton step: the derivative, the distribution function, the new estimate.
+  const auto& lines = window.lines;
+  ASSERT_EQ((lines.size() - 1) % 3, 0u);
+  for (size_t i = 1; i < lines.size(); i += 3) {
+    EXPECT_TRUE(StartsWith(lines[i], "DCumTukeyEN = "));
+    EXPECT_TRUE(StartsWith(lines[i + 1], "CumTukeyEN = "));
+    EXPECT_TRUE(StartsWith(lines[i + 2], "x = "));
+  }
+  EXPECT_TRUE(StartsWith(lines.back(), "x = 2.52998"));  // the log shows x, not √2·x
+  EXPECT_GT(host.ProcessEventsCalls(), 21 * 2 * 5);
+}
+
+struct QCase {
+  std::int32_t r, nu;
+  Extended alpha, expected;
+};
+
+TEST(SeekQ, ReferencePoints) {
+  // Each case costs one to a few seconds, so only one per path that differs:
+  // SciPy 1.10 studentized_range.isf for r >= 3 (ν <= 10^4); for r = 2 the exact √2·t(α/2, ν)
+  // from mpmath's betainc, which is also right at ν = 10^6, where SciPy switches to its
+  // infinite-ν approximation.
+  const QCase cases[] = {
+      {2, 10, 0.05L, 3.151064183L},                    // small ν, r = 2
+      {3, 10000, 0.05L, 3.314987773L},                 // large ν: density of s in logs
+      {20, 120, 0.01L, 5.827184L},                     // many means, 1 %
+      {2, 1000000, 0.05L, 2.7718110036014949L},        // ν = 10^6
+  };
+  for (const QCase& c : cases) {
+    HeadlessSearchHost host;
+    const Extended tol = c.expected == 5.827184L ? 2e-7L : 1e-9L;
+    EXPECT_TRUE(NearRel(c.expected, SeekQ(c.r, c.nu, "q", c.alpha, host), tol))
+        << c.r << " " << c.nu;
+    // The memo of the window keeps the last 21 of the lines logged.
+    const auto& w = *host.Windows()[0];
+    const size_t kept = std::min<size_t>(21, w.lines.size());
+    EXPECT_TRUE(std::equal(w.memo.Lines().begin(), w.memo.Lines().end(), w.lines.end() - kept));
+  }
+}
+
+TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyWindow) {
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  HeadlessSearchHost host;
+  const auto q = [&](std::int32_t r, std::int32_t nu, Extended alpha) {
+    SeekQ(r, nu, "q", alpha, host);
+  };
+  const auto f = [&](std::int32_t d1, std::int32_t d2, Extended alpha) {
+    SeekF(d1, d2, host, alpha);
+  };
+  const struct {
+    std::function<void()> call;
+    const char* names;
+  } cases[] = {
+      {[&] { q(1, 10, 0.05L); }, "r"},       {[&] { q(3, 0, 0.05L); }, "nu"},
+      {[&] { q(3, 10, 0); }, "alpha"},       {[&] { q(3, 10, 1); }, "alpha"},
+      {[&] { q(3, 10, nan); }, "alpha"},     {[&] { f(0, 10, 0.05L); }, "df1"},
+      {[&] { f(2, -3, 0.05L); }, "df2"},     {[&] { f(2, 10, 1.5L); }, "alpha"},
+      {[&] { f(2, 10, -0.01L); }, "alpha"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << "no error for " << c.names;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(host.Trace().empty());
+}
+
+}  // namespace
+}  // namespace regwfq::distributions
