@@ -7,10 +7,10 @@ packages=(
   cmake g++ make pkg-config          # toolchain
   libgtest-dev libbenchmark-dev      # GoogleTest, Google Benchmark
   qt6-base-dev libgl-dev             # Qt 6 Widgets (Qt's CMake package wants the GL headers)
+  fonts-noto-cjk                     # a Japanese gothic font for the window's texts (and its test)
 )
 if [[ "${1:-}" != "--ci" ]]; then
   packages+=(
-    fonts-noto-cjk                   # a Japanese gothic font for the window's texts
     xvfb xauth                       # screenshots of the window without a desktop
   )
 fi
