@@ -1,0 +1,46 @@
+// Cost of the numerical core: one value of the studentized range distribution function, and
+// whole critical value searches (each iteration is a complete search, so iterations are few).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "distributions/critical_values.h"
+#include "distributions/headless_host.h"
+#include "distributions/useek_qs.h"
+
+namespace {
+
+using regwfq::Extended;
+using namespace regwfq::distributions;
+
+void BM_CumTukeyEN(benchmark::State& state) {
+  TukeyState st;
+  st.TukeyR = static_cast<std::int32_t>(state.range(0));
+  st.TukeyNu = static_cast<std::int32_t>(state.range(1));
+  InitSDensity(st);
+  const Extended x = 3.5L / std::sqrt(Extended{2});
+  for (auto _ : state) benchmark::DoNotOptimize(CumTukeyEN(st, x));
+}
+BENCHMARK(BM_CumTukeyEN)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond);
+
+void BM_SeekQ(benchmark::State& state) {
+  const auto r = static_cast<std::int32_t>(state.range(0));
+  const auto nu = static_cast<std::int32_t>(state.range(1));
+  for (auto _ : state) {
+    HeadlessSearchHost host;
+    benchmark::DoNotOptimize(SeekQ(r, nu, "q", 0.05L, host));
+  }
+}
+BENCHMARK(BM_SeekQ)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SeekF(benchmark::State& state) {
+  const auto d1 = static_cast<std::int32_t>(state.range(0));
+  const auto d2 = static_cast<std::int32_t>(state.range(1));
+  for (auto _ : state) {
+    HeadlessSearchHost host;
+    benchmark::DoNotOptimize(SeekF(d1, d2, host, 0.05L));
+  }
+}
+BENCHMARK(BM_SeekF)->Args({2, 20})->Args({9, 90})->Args({2, 1000000})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
