@@ -23,9 +23,12 @@ inline constexpr Extended GLWeights[9] = {
     0.1806481606948574040584720312L,  0.08127438836157441197189215811L,
 };
 
-// Bisection depth at which a cell is narrower than the resolution of its ends: refinement that
-// gets there cannot succeed, so it is reported instead of recursing without end.
+// Bisection depth at which a cell is narrower than the resolution of its ends, and step budgets
+// far above what any integral of the distributions needs (some 10^3 to 10^5 steps): refinement
+// that gets there is chasing rounding noise and is reported instead of running without end.
 inline constexpr int kMaxQuadratureDepth = 100;
+inline constexpr long kMaxSteps1D = 50'000'000;
+inline constexpr long kMaxSteps2D = 2'000'000;
 
 inline void ThrowQuadratureDiverged() {
   throw EMathError("数値積分が収束しませんでした");
@@ -46,7 +49,10 @@ Extended GLRule1D(F&& f, Extended a, Extended b) {
 // never passes the agreement test and would refine for ever.
 template <class F>
 void AdaptGL1D(Extended& est, F&& f, Extended a, Extended b, Extended wmax, Extended tol,
-               int depth = 0) {
+               int depth = 0, long* steps = nullptr) {
+  long ownSteps = 0;
+  if (steps == nullptr) steps = &ownSteps;
+  if (++*steps > kMaxSteps1D) ThrowQuadratureDiverged();
   const Extended m = (a + b) * 0.5L;
   Extended q1 = GLRule1D(f, a, m);
   Extended q2 = GLRule1D(f, m, b);
@@ -58,8 +64,8 @@ void AdaptGL1D(Extended& est, F&& f, Extended a, Extended b, Extended wmax, Exte
     return;
   }
   if (depth >= kMaxQuadratureDepth) ThrowQuadratureDiverged();
-  AdaptGL1D(q1, f, a, m, wmax, tol, depth + 1);
-  AdaptGL1D(q2, f, m, b, wmax, tol, depth + 1);
+  AdaptGL1D(q1, f, a, m, wmax, tol, depth + 1, steps);
+  AdaptGL1D(q2, f, m, b, wmax, tol, depth + 1, steps);
   est = q1 + q2;
 }
 
@@ -93,8 +99,12 @@ Extended GLRule2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended 
 // pending events run there).
 template <class F, class G, class Step>
 void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
-               Extended wmax, Extended tol, Step&& onStep, int depth = 0) {
+               Extended wmax, Extended tol, Step&& onStep, int depth = 0,
+               long* steps = nullptr) {
   onStep();
+  long ownSteps = 0;
+  if (steps == nullptr) steps = &ownSteps;
+  if (++*steps > kMaxSteps2D) ThrowQuadratureDiverged();
   const Extended ym = (ya + yb) * 0.5L;
   const Extended xm = (xa + xb) * 0.5L;
   Extended q1 = GLRule2D(f, g, ya, ym, xa, xm);
@@ -110,10 +120,10 @@ void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended x
     return;
   }
   if (depth >= kMaxQuadratureDepth) ThrowQuadratureDiverged();
-  AdaptGL2D(q1, f, g, ya, ym, xa, xm, wmax, tol, onStep, depth + 1);
-  AdaptGL2D(q2, f, g, ya, ym, xm, xb, wmax, tol, onStep, depth + 1);
-  AdaptGL2D(q3, f, g, ym, yb, xa, xm, wmax, tol, onStep, depth + 1);
-  AdaptGL2D(q4, f, g, ym, yb, xm, xb, wmax, tol, onStep, depth + 1);
+  AdaptGL2D(q1, f, g, ya, ym, xa, xm, wmax, tol, onStep, depth + 1, steps);
+  AdaptGL2D(q2, f, g, ya, ym, xm, xb, wmax, tol, onStep, depth + 1, steps);
+  AdaptGL2D(q3, f, g, ym, yb, xa, xm, wmax, tol, onStep, depth + 1, steps);
+  AdaptGL2D(q4, f, g, ym, yb, xm, xb, wmax, tol, onStep, depth + 1, steps);
   est = q1 + q2 + q3 + q4;
 }
 

@@ -1,6 +1,8 @@
 #include "distributions/useek_f.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -28,6 +30,30 @@ constexpr Extended kLiteralLogLimit = 11300;
 // mass pass unexamined, so the kernel is normalised instead.
 constexpr Extended kLiteralMaxLogConst = 9.2103403719761827L;  // ln 1e4
 
+// A peak narrower than this (df1 above about 800) is integrated piecewise, in cells of one
+// spread within kPeakSpread spreads of the mode, beyond which its mass is below 1e-30.
+constexpr Extended kNarrowPeakSd = 0.05L;
+constexpr int kPeakSpread = 12;
+
+// The normalised kernel's integral over [0, x], broken around a narrow peak. The kernel's
+// logarithm sums terms of order df, so its value carries a relative rounding noise of about
+// df·2^-64; the tolerance must stay above that noise or the refinement never ends.
+template <class F>
+Extended IntegrateAroundPeak(const FState& st, F&& kernel, Extended x) {
+  const Extended dfs = static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2);
+  const Extended tol = std::max(1e-12L, 16 * dfs * std::numeric_limits<Extended>::epsilon());
+  Extended total = 0;
+  Extended a = 0;
+  for (int j = -kPeakSpread; j <= kPeakSpread; ++j) {
+    const Extended c = st.PeakMode + j * st.PeakSd;
+    if (c <= a || c >= x) continue;
+    total = total + IntegrateGL1D(kernel, a, c, 1.0L, tol);
+    CheckFloatFaults();
+    a = c;
+  }
+  return total + IntegrateGL1D(kernel, a, x, 1.0L, tol);
+}
+
 }  // namespace
 
 void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2) {
@@ -44,6 +70,10 @@ void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2) {
                        logGammaSum + std::fabs(logRatioPower) < kLiteralLogLimit &&
                        LogGamma(d1 / 2) + LogGamma(d2 / 2) < kLiteralLogLimit;
   st.LogKernel = !(inRange && st.LogFConst < kLiteralMaxLogConst);
+  // Spread of F about its mode, √(2/df1 + 2/df2) for large degrees of freedom.
+  const Extended sd = std::sqrt(2 / d1 + 2 / d2);
+  st.PeakSd = st.LogKernel && df1 > 2 && sd < kNarrowPeakSd ? sd : 0;
+  st.PeakMode = df1 > 2 ? (d1 - 2) / d1 * (d2 / (d2 + 2)) : 0;
 }
 
 Extended TIntegrand(const FState& st, Extended t) {
@@ -76,6 +106,11 @@ Extended CumF(const FState& st, Extended x) {
   const auto tKernel = [&st](Extended t) { return TIntegrand(st, t); };
   Extended result;
   if (st.FDf1 > 1) {
+    if (st.PeakSd > 0) {
+      result = IntegrateAroundPeak(st, fKernel, x);
+      CheckFloatFaults();
+      return result;
+    }
     const Extended i = IntegrateGL1D(fKernel, 0, x, 1.0L, 1e-12L);
     if (st.LogKernel) {
       result = i;

@@ -20,6 +20,10 @@ struct FState {
   // LogFConst is ln of the normalising constant.
   bool LogKernel = false;
   Extended LogFConst = 0;
+  // Large df1 makes the density a narrow peak near 1 that the cells of [0, x] could step over;
+  // CumF then breaks [0, x] at points PeakSd apart around PeakMode (PeakSd 0: not needed).
+  Extended PeakMode = 1;
+  Extended PeakSd = 0;
   ProgressWindow* FormF = nullptr;  // the log of the running search, or none
 };
 

@@ -40,6 +40,10 @@ TEST(SeekF, ReferencePoints) {
       {2, 1000000, 0.05L, 2.9957412479837691234L, 1e-12L},
       {3, 2147483647, 0.01L, 3.7816222524898801487L, 1e-12L},
       {50, 1, 0.05L, 251.77415828639897L, 1e-12L},
+      // Large df1: a narrow peak at 1. Where betainc gives up, mpmath's quad of the density
+      // from x over 40 spreads: mp.quad(f, [x + k*sd for k in range(41)]).
+      {1000, 1000, 0.05L, 1.1096882902429865841L, 1e-12L},
+      {2147483647, 2147483647, 0.05L, 1.000070991725982592719L, 1e-12L},
   };
   for (const FCase& c : cases) {
     HeadlessSearchHost host;
