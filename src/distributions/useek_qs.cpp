@@ -22,6 +22,14 @@ constexpr Extended kPi = std::numbers::pi_v<Extended>;
 constexpr std::int32_t kSplitOuterAboveNu = kLiteralSDensityMaxNu;
 constexpr Extended kOuterSpread = 12;
 
+// Beyond q·s = 16 the range of r <= 10^3 normal means lies below q·s with probability 1 to
+// working precision, so the integrands vary in s only over s < 16/q. For large q (ν of 1 or 2
+// with a small alpha) that stretch is far narrower than the coarsest cells in u, which step over
+// most of it: the outer interval is then broken at its end. Up to x = 16/(0.125·√2), about 90,
+// it is wide enough and [0, 1] stays whole.
+constexpr Extended kTransitionQs = 16;
+constexpr Extended kCoarseS = 0.125L;
+
 template <class Integrand>
 Extended IntegrateTukey(TukeyState& st, Integrand&& f) {
   auto g = [&st](Extended u) { return SDensityT(st, u); };
@@ -29,10 +37,20 @@ Extended IntegrateTukey(TukeyState& st, Integrand&& f) {
   auto onStep = [owner] {
     if (owner != nullptr) owner->ProcessEvents();
   };
+  Extended ends[6];
+  int n = 0;
+  ends[n++] = 0;
+  if (st.TukeyX > kTransitionQs / (kCoarseS * std::sqrt(Extended{2}))) {
+    const Extended sTransition = kTransitionQs / (std::sqrt(Extended{2}) * st.TukeyX);
+    ends[n++] = std::tanh(sTransition / 2);
+  }
+  for (int k = 1; k < st.OuterPieces; ++k) {
+    if (st.OuterEnds[k] > ends[n - 1]) ends[n++] = st.OuterEnds[k];
+  }
+  ends[n++] = 1;
   Extended total = 0;
-  for (int k = 0; k < st.OuterPieces; ++k) {
-    total = total + IntegrateGL2D(f, g, -1, 1, st.OuterEnds[k], st.OuterEnds[k + 1], 1, 1e-9L,
-                                  onStep);
+  for (int k = 0; k + 1 < n; ++k) {
+    total = total + IntegrateGL2D(f, g, -1, 1, ends[k], ends[k + 1], 1, 1e-9L, onStep);
   }
   return total;
 }

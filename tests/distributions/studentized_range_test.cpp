@@ -86,6 +86,15 @@ TEST(CumTukeyEN, TabulatedFivePercentPointsAndOneLogLineEach) {
   }
 }
 
+TEST(CumTukeyEN, FarTailOfOneDegreeOfFreedom) {
+  // ν = 1, q at the 0.1 % point (SciPy 1.10 studentized_range.isf(0.001, 5, 1)): the integrands
+  // vary in s only below 16/q, a stretch that the coarse cells of [0, 1] in u step over
+  // (unbroken, the integration missed over 1e-4 of probability and the quantile came out 13 %
+  // too small).
+  TukeyState st = State(5, 1);
+  EXPECT_NEAR(static_cast<double>(CumTukeyEN(st, 1855.822097949782L / kSqrt2)), 0.999, 1e-11);
+}
+
 TEST(DCumTukeyEN, MatchesTheCentralDifferenceAndLogsItsLine) {
   HeadlessSearchHost host;
   auto window = host.OpenProgressWindow(ProgressKind::Q);
