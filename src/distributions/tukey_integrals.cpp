@@ -1,0 +1,251 @@
+#include "distributions/tukey_integrals.h"
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "distributions/float_faults.h"
+#include "distributions/numerics.h"
+#include "distributions/parallel_items.h"
+#include "distributions/quadrature.h"
+
+namespace regwfq::distributions {
+
+namespace {
+
+// The arguments that CumTukeyEN hands to IntegrateGL2D.
+constexpr Extended kWidthMax = 1;
+constexpr Extended kTol = 1e-9L;
+
+constexpr int kP = 0;
+constexpr int kD = 1;
+
+// What the integrands need from one inner node t.
+struct InnerNode {
+  Extended z;     // LogRatio(t)
+  Extended pz;    // Φ(z)
+  Extended phiz;  // φ(z)
+  Extended jac;   // 1 − t², the denominator of the Jacobian 2/(1 − t²)
+};
+
+// What they need from one outer node u.
+struct OuterNode {
+  Extended s;      // LogRatio(u)
+  Extended g;      // SDensityT(u)
+  Extended shift;  // √2·x·s, so that w = z − shift
+};
+
+// Values fixed for one evaluation, formed as the integrands form them.
+struct Constants {
+  Extended sqrt2X;  // √2·x
+  Extended r;       // R
+  Extended eP;      // R − 1, the bracket's exponent in the distribution function
+  Extended eD;      // R − 2, in the derivative
+  Extended cD;      // √2·R·(R − 1)
+};
+
+struct Cell {
+  Extended ya, yb, xa, xb;
+  Extended est[2];   // the parent's rule value for this cell, per integrand
+  Extended q[2][4];  // the rule values of the four quadrants
+  Extended value[2];
+  bool active[2];  // whether the integrand is refined in this cell
+  bool refine[2];
+  int piece;
+  int depth;
+  std::size_t child;  // first of the four children in the next level
+};
+
+void InnerNodes(Extended a, Extended b, InnerNode out[9]) {
+  for (int j = 0; j < 9; ++j) {
+    const Extended t = (b - a) * 0.5L * GLNodes[j] + (a + b) * 0.5L;
+    InnerNode& n = out[j];
+    n.z = LogRatio(t);
+    n.pz = CumNormal(n.z);
+    n.phiz = NormalDensity(n.z);
+    n.jac = 1 - t * t;
+  }
+}
+
+void OuterNodes(const TukeyState& st, const Constants& c, Extended a, Extended b,
+                OuterNode out[9]) {
+  for (int i = 0; i < 9; ++i) {
+    const Extended u = (b - a) * 0.5L * GLNodes[i] + (a + b) * 0.5L;
+    OuterNode& n = out[i];
+    n.s = LogRatio(u);
+    n.g = SDensityT(st, u);
+    n.shift = c.sqrt2X * n.s;
+  }
+}
+
+// GLRule2D of the wanted integrands on [ya, yb] × [xa, xb], whose nodes are given.
+void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out, bool wantP,
+                   bool wantD, Extended ya, Extended yb, Extended xa, Extended xb, Extended& qP,
+                   Extended& qD) {
+  Extended outerP = 0;
+  Extended outerD = 0;
+  for (int i = 0; i < 9; ++i) {
+    const OuterNode& o = out[i];
+    Extended innerP = 0;
+    Extended innerD = 0;
+    for (int j = 0; j < 9; ++j) {
+      const InnerNode& n = in[j];
+      const Extended w = n.z - o.shift;
+      const Extended b = n.pz - CumNormal(w);
+      // GuardedPower(b, R − 1) and GuardedPower(b, R − 2), sharing ln b.
+      Extended powP = c.eP == 0 ? 1 : 0;
+      Extended powD = c.eD == 0 ? 1 : 0;
+      if (b > 0) {
+        const Extended lnb = std::log(b);
+        if (wantP) {
+          const Extended t = c.eP * lnb;
+          powP = t > -11356 ? std::exp(t) : 0;
+        }
+        if (wantD && c.eD != 0) {  // exponent 0: e^0 is 1 exactly
+          const Extended t = c.eD * lnb;
+          powD = t > -11356 ? std::exp(t) : 0;
+        }
+      }
+      if (wantP) {
+        const Extended f = powP * c.r * n.phiz * 2 / n.jac;
+        innerP = innerP + f * GLWeights[j];
+      }
+      if (wantD) {
+        const Extended f = c.cD * powD * NormalDensity(w) * n.phiz * o.s * 2 / n.jac;
+        innerD = innerD + f * GLWeights[j];
+      }
+    }
+    outerP = outerP + o.g * (innerP * GLWeights[i]);
+    outerD = outerD + o.g * (innerD * GLWeights[i]);
+  }
+  const Extended area = (yb - ya) * 0.5L * 0.5L * (xb - xa);
+  qP = area * outerP;
+  qD = area * outerD;
+}
+
+// One step of AdaptGL2D on the cell for each active integrand: the four quadrant rules, and
+// whether the cell is accepted (value set) or refined.
+void StepCell(const TukeyState& st, const Constants& c, Cell& cell) {
+  const Extended ym = (cell.ya + cell.yb) * 0.5L;
+  const Extended xm = (cell.xa + cell.xb) * 0.5L;
+  InnerNode lower[9];
+  InnerNode upper[9];
+  OuterNode left[9];
+  OuterNode right[9];
+  InnerNodes(cell.ya, ym, lower);
+  InnerNodes(ym, cell.yb, upper);
+  OuterNodes(st, c, cell.xa, xm, left);
+  OuterNodes(st, c, xm, cell.xb, right);
+  const bool wp = cell.active[kP];
+  const bool wd = cell.active[kD];
+  auto& q = cell.q;
+  QuadrantRules(c, lower, left, wp, wd, cell.ya, ym, cell.xa, xm, q[kP][0], q[kD][0]);
+  QuadrantRules(c, lower, right, wp, wd, cell.ya, ym, xm, cell.xb, q[kP][1], q[kD][1]);
+  QuadrantRules(c, upper, left, wp, wd, ym, cell.yb, cell.xa, xm, q[kP][2], q[kD][2]);
+  QuadrantRules(c, upper, right, wp, wd, ym, cell.yb, xm, cell.xb, q[kP][3], q[kD][3]);
+  for (int m = 0; m < 2; ++m) {
+    cell.refine[m] = false;
+    if (!cell.active[m]) continue;
+    const Extended* qm = q[m];
+    const Extended est = cell.est[m];
+    const Extended s = ((qm[0] + qm[1]) + qm[2]) + qm[3];
+    const bool agrees = std::fabs(est - qm[0] - qm[1] - qm[2] - qm[3]) < kTol * std::fabs(s) ||
+                        std::fabs(est) + std::fabs(s) < 0.01L * kTol;
+    if (agrees && std::fabs(cell.yb - cell.ya) < kWidthMax &&
+        std::fabs(cell.xb - cell.xa) < kWidthMax) {
+      cell.value[m] = s;
+    } else {
+      cell.refine[m] = true;
+    }
+  }
+}
+
+}  // namespace
+
+TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends,
+                                             int pieces, bool wantP, bool wantD) {
+  Constants c;
+  c.sqrt2X = std::sqrt(Extended{2}) * st.TukeyX;
+  c.r = st.TukeyR;
+  c.eP = st.TukeyR - 1;
+  c.eD = st.TukeyR - 2;
+  c.cD = std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1);
+
+  SearchHost* owner = st.Owner;
+  const std::function<void()> onStep = [owner] {
+    if (owner != nullptr) owner->ProcessEvents();
+  };
+
+  // The recursion of AdaptGL2D taken level by level: the cells of a level are independent, and
+  // each cell's value is summed from its children's exactly as the recursion sums them.
+  std::vector<std::vector<Cell>> levels(1);
+  for (int k = 0; k < pieces; ++k) {
+    Cell root{};
+    root.ya = -1;
+    root.yb = 1;
+    root.xa = ends[k];
+    root.xb = ends[k + 1];
+    root.active[kP] = wantP;
+    root.active[kD] = wantD;
+    root.piece = k;
+    levels[0].push_back(root);
+  }
+  std::vector<long> steps(static_cast<std::size_t>(pieces) * 2, 0);
+  ClearFloatFaults();
+  for (std::size_t level = 0; !levels[level].empty(); ++level) {
+    std::vector<Cell>& cells = levels[level];
+    for (const Cell& cell : cells) {
+      for (int m = 0; m < 2; ++m) {
+        if (cell.active[m] && ++steps[static_cast<std::size_t>(cell.piece) * 2 + m] > kMaxSteps2D) {
+          ThrowQuadratureDiverged();
+        }
+      }
+    }
+    const int helped = ParallelItems(
+        static_cast<int>(cells.size()), [&](int i) { StepCell(st, c, cells[i]); }, onStep);
+    for (int k = 0; k < helped; ++k) onStep();
+    CheckFloatFaults();
+    std::vector<Cell> next;
+    for (Cell& cell : cells) {
+      if (!cell.refine[kP] && !cell.refine[kD]) continue;
+      if (cell.depth >= kMaxQuadratureDepth) ThrowQuadratureDiverged();
+      cell.child = next.size();
+      const Extended ym = (cell.ya + cell.yb) * 0.5L;
+      const Extended xm = (cell.xa + cell.xb) * 0.5L;
+      const Extended ys[4][2] = {{cell.ya, ym}, {cell.ya, ym}, {ym, cell.yb}, {ym, cell.yb}};
+      const Extended xs[4][2] = {{cell.xa, xm}, {xm, cell.xb}, {cell.xa, xm}, {xm, cell.xb}};
+      for (int k = 0; k < 4; ++k) {
+        Cell child{};
+        child.ya = ys[k][0];
+        child.yb = ys[k][1];
+        child.xa = xs[k][0];
+        child.xb = xs[k][1];
+        for (int m = 0; m < 2; ++m) {
+          child.active[m] = cell.refine[m];
+          child.est[m] = cell.q[m][k];
+        }
+        child.piece = cell.piece;
+        child.depth = cell.depth + 1;
+        next.push_back(child);
+      }
+    }
+    levels.push_back(std::move(next));
+  }
+  for (std::size_t level = levels.size() - 1; level-- > 0;) {
+    for (Cell& cell : levels[level]) {
+      for (int m = 0; m < 2; ++m) {
+        if (!cell.refine[m]) continue;
+        const Cell* ch = &levels[level + 1][cell.child];
+        cell.value[m] = ch[0].value[m] + ch[1].value[m] + ch[2].value[m] + ch[3].value[m];
+      }
+    }
+  }
+  TukeyIntegralValues total;
+  for (const Cell& root : levels[0]) {
+    if (wantP) total.P = total.P + root.value[kP];
+    if (wantD) total.D = total.D + root.value[kD];
+  }
+  return total;
+}
+
+}  // namespace regwfq::distributions

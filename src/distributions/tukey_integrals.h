@@ -1,0 +1,29 @@
+#pragma once
+
+#include "distributions/useek_qs.h"
+#include "formats/extended.h"
+
+namespace regwfq::distributions {
+
+struct TukeyIntegralValues {
+  Extended P = 0;  // integral of TukeyIntegrandT
+  Extended D = 0;  // integral of DTukeyIntegrandT
+};
+
+// The integrals of TukeyIntegrandT and DTukeyIntegrandT weighted by SDensityT at st.TukeyX over
+// t in [−1, 1] and u in the pieces [ends[k], ends[k + 1]], k = 0 … pieces − 1: each piece by the
+// adaptive product rule of IntegrateGL2D (wmax 1, tol 1e-9), the pieces summed in order. The
+// sums are the same, term for term and in the same order, so the values are IntegrateGL2D's to
+// the last bit; only the work is less:
+// - z, Φ(z), φ(z) and 1 − t² depend on the inner node alone, s, √2·x·s and the density on the
+//   outer node alone: each is computed once per node of a step, not once per pair, and the four
+//   quadrants of a step share them pairwise;
+// - asked for both, the two integrals share Φ(z − √2·x·s) and its logarithm wherever their
+//   adaptive cells coincide;
+// - the cells of one refinement level are independent and are shared out between two threads.
+// ProcessEvents of st.Owner runs on the calling thread once per step of each cell, as at the
+// head of every step of AdaptGL2D. Floating-point faults end the integration with EMathError.
+TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends,
+                                             int pieces, bool wantP, bool wantD);
+
+}  // namespace regwfq::distributions
