@@ -13,7 +13,8 @@ namespace regwfq::distributions {
 Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha);
 
 // Upper alpha point of the studentized range of r means with nu degrees of freedom; the
-// progress window shows `caption`. r >= 2, nu >= 1 and 0 < alpha < 1, else std::invalid_argument.
+// progress window shows `caption`. 2 <= r <= 10000, nu >= 1 and 0 < alpha < 1, else
+// std::invalid_argument.
 Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
                SearchHost& owner);
 

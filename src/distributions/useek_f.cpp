@@ -161,7 +161,7 @@ Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended a
     throw std::invalid_argument("SeekF: 自由度 df2 は 1 以上でなければなりません (df2 = " +
                                 std::to_string(df2) + ")");
   }
-  if (!(alpha > 0 && alpha < 1)) {
+  if (std::isnan(alpha) || !(alpha > 0 && alpha < 1)) {  // isnan first: raises no flag
     throw std::invalid_argument(
         "SeekF: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
         formats::RealToText(alpha, 15) + ")");

@@ -71,6 +71,7 @@ void BisectF(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
 template <class Fn, class DFn>
 void NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, ProgressWindow* form,
              SearchHost& owner) {
+  ClearFloatFaults();
   for (int step = 1; step <= 20; ++step) {
     const Extended x0 = x;
     const Extended fx = F(x0);

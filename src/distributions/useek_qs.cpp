@@ -1,5 +1,6 @@
 #include "distributions/useek_qs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -41,7 +42,9 @@ Extended IntegrateTukey(TukeyState& st, Integrand&& f) {
   int n = 0;
   ends[n++] = 0;
   if (st.TukeyX > kTransitionQs / (kCoarseS * std::sqrt(Extended{2}))) {
-    const Extended sTransition = kTransitionQs / (std::sqrt(Extended{2}) * st.TukeyX);
+    // Not below 1e-9: nodes nearer 0 would round s to 0, outside the density's domain.
+    const Extended sTransition =
+        std::max(kTransitionQs / (std::sqrt(Extended{2}) * st.TukeyX), 1e-9L);
     ends[n++] = std::tanh(sTransition / 2);
   }
   for (int k = 1; k < st.OuterPieces; ++k) {
@@ -163,15 +166,15 @@ namespace regwfq::distributions {
 Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
                SearchHost& owner) {
   // Outside these ranges the search has no root to find and its bracketing would never end.
-  if (r < 2) {
-    throw std::invalid_argument("SeekQ: 平均の数 r は 2 以上でなければなりません (r = " +
-                                std::to_string(r) + ")");
+  if (r < 2 || r > kMaxTukeyR) {
+    throw std::invalid_argument("SeekQ: 平均の数 r は 2 以上 " + std::to_string(kMaxTukeyR) +
+                                " 以下でなければなりません (r = " + std::to_string(r) + ")");
   }
   if (nu < 1) {
     throw std::invalid_argument("SeekQ: 自由度 nu は 1 以上でなければなりません (nu = " +
                                 std::to_string(nu) + ")");
   }
-  if (!(alpha > 0 && alpha < 1)) {
+  if (std::isnan(alpha) || !(alpha > 0 && alpha < 1)) {  // isnan first: raises no flag
     throw std::invalid_argument(
         "SeekQ: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
         formats::RealToText(alpha, 15) + ")");

@@ -14,6 +14,10 @@ namespace regwfq::distributions {
 // formed through logarithms instead.
 inline constexpr std::int32_t kLiteralSDensityMaxNu = 2854;
 
+// Beyond this many means the start value 3.0 lies so deep in the lower tail that the density
+// vanishes there and the search wanders for many minutes; the results also lose digits.
+inline constexpr std::int32_t kMaxTukeyR = 10000;
+
 // Module values of the studentized range distribution, set by SeekQ for one search.
 struct TukeyState {
   std::int32_t TukeyR = 2;
@@ -78,16 +82,22 @@ void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
 template <class Fn, class DFn>
 void NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* form,
              SearchHost& owner) {
+  ClearFloatFaults();
   for (int step = 1; step <= 20; ++step) {
     Extended x0 = x;
     Extended d = dF(x0);
     if (std::fabs(d) < 1e-300L) {
       // The density vanishes here (x far in a tail): halve towards the bulk until it does not.
+      // Halving that has passed below 1e-300 twice has found no density anywhere it can reach.
       int trials = 0;
+      int wraps = 0;
       do {
         if (++trials > kMaxRecoverySteps) ThrowSearchDiverged();
         x0 = x0 * 0.5L;
-        if (x0 < 1e-300L) x0 = x0 + 1;
+        if (x0 < 1e-300L) {
+          if (++wraps > 1) ThrowSearchDiverged();
+          x0 = x0 + 1;
+        }
         d = dF(x0);
         ProgressLog(form, "New x0 = ", x0);
       } while (std::fabs(d) <= 1e-10L);

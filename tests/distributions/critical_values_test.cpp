@@ -130,7 +130,8 @@ TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyWindow) {
     std::function<void()> call;
     const char* names;
   } cases[] = {
-      {[&] { q(1, 10, 0.05L); }, "r"},       {[&] { q(3, 0, 0.05L); }, "nu"},
+      {[&] { q(1, 10, 0.05L); }, "r"},       {[&] { q(10001, 10, 0.05L); }, "r"},
+      {[&] { q(3, 0, 0.05L); }, "nu"},
       {[&] { q(3, 10, 0); }, "alpha"},       {[&] { q(3, 10, 1); }, "alpha"},
       {[&] { q(3, 10, nan); }, "alpha"},     {[&] { f(0, 10, 0.05L); }, "df1"},
       {[&] { f(2, -3, 0.05L); }, "df2"},     {[&] { f(2, 10, 1.5L); }, "alpha"},
