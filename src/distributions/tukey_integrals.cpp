@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <vector>
 
 #include "distributions/float_faults.h"
@@ -24,8 +25,10 @@ constexpr int kD = 1;
 struct InnerNode {
   Extended z;     // LogRatio(t)
   Extended pz;    // Φ(z)
-  Extended phiz;  // φ(z)
-  Extended jac;   // 1 − t², the denominator of the Jacobian 2/(1 − t²)
+  // The factors of the two integrands that depend on t alone, times the node's weight:
+  // R·φ(z)·2/(1 − t²)·w and √2·R·(R − 1)·φ(z)·2/(1 − t²)·w.
+  Extended kP;
+  Extended kD;
 };
 
 // What they need from one outer node u.
@@ -42,7 +45,114 @@ struct Constants {
   Extended eP;      // R − 1, the bracket's exponent in the distribution function
   Extended eD;      // R − 2, in the derivative
   Extended cD;      // √2·R·(R − 1)
+  int nD;           // R − 2
 };
+
+constexpr Extended kPi = std::numbers::pi_v<Extended>;
+const Extended kSqrt2Pi = std::sqrt(2 * kPi);
+
+// 1/n for the counter of the normal area's series, which stays below 70 for x <= 6.8.
+constexpr int kReciprocals = 128;
+struct ReciprocalTable {
+  Extended v[kReciprocals] = {};
+  constexpr ReciprocalTable() {
+    for (int n = 1; n < kReciprocals; ++n) v[n] = 1.0L / n;
+  }
+};
+constexpr ReciprocalTable kReciprocal;
+
+inline Extended Reciprocal(int n) { return n < kReciprocals ? kReciprocal.v[n] : 1.0L / n; }
+
+// e^y for −5.79 <= y <= 0, the range of the series below: e^(−k/64) from a table times e^r,
+// |r| <= 1/128, by its Taylor polynomial to r^7/7! (the next term is below 4e-22). Within two
+// units in the last place of exp(y), and some times faster.
+constexpr int kExpSteps = 64;
+constexpr int kExpTableSize = 6 * kExpSteps + 2;
+struct ExpTable {
+  Extended v[kExpTableSize];
+  ExpTable() {
+    for (int k = 0; k < kExpTableSize; ++k) v[k] = std::exp(-Extended(k) / kExpSteps);
+  }
+};
+const ExpTable kExpTable;
+
+inline Extended ExpOfSeriesRange(Extended y) {
+  const int k = static_cast<int>(y * -kExpSteps + 0.5L);
+  const Extended r = y + Extended(k) / kExpSteps;
+  constexpr Extended c2 = 1.0L / 2, c3 = 1.0L / 6, c4 = 1.0L / 24, c5 = 1.0L / 120,
+                     c6 = 1.0L / 720, c7 = 1.0L / 5040;
+  const Extended poly = 1 + r * (1 + r * (c2 + r * (c3 + r * (c4 + r * (c5 + r * (c6 + r * c7))))));
+  return kExpTable.v[k] * poly;
+}
+
+// NormalArea(x) for x >= 0, and NormalDensity(x) when phi is given: the same formulas, except
+// that the series multiplies by tabulated reciprocals of its counter where NormalArea divides
+// (a difference in the last bits), and that beyond 6.8 the density takes the exponential that
+// the tail formula has computed, exp(−x²/2) in both.
+inline Extended AreaAndDensity(Extended x, Extended* phi) {
+  if (x > 6.8L) {
+    const Extended a = x * x;
+    const Extended u = a + 3 - 1 / (0.22L * a + 0.704L);
+    const Extended e = std::exp(-a / 2);
+    if (phi != nullptr) *phi = e / kSqrt2Pi;  // 0 long before NormalDensity's cut-off at 11351
+    return 0.5L - e * (1 - 1 / u) / (x * kSqrt2Pi);
+  }
+  if (x == 0) {
+    if (phi != nullptr) *phi = NormalDensity(x);
+    return 0;
+  }
+  const Extended a = x * x / 4;
+  int n = 2;
+  Extended p = 1;
+  Extended q = a;
+  Extended s = 1;
+  Extended sPrev = 0;
+  for (;;) {
+    p = (q - p) * (a * Reciprocal(n));
+    ++n;
+    s = s + p * Reciprocal(n);
+    if (1e-14L * s > std::fabs(s - sPrev)) break;
+    q = (p - q) * (a * Reciprocal(n));
+    ++n;
+    sPrev = s;
+  }
+  const Extended e = ExpOfSeriesRange(-a / 2);  // exp(−x²/8)
+  if (phi != nullptr) {
+    const Extended e2 = e * e;
+    *phi = e2 * e2 / kSqrt2Pi;
+  }
+  return x * e * s / kSqrt2Pi;
+}
+
+// CumNormal(x), and NormalDensity(x) when phi is given.
+inline Extended CumAndDensity(Extended x, Extended* phi) {
+  if (x > 0) {
+    const Extended r = 0.5L + AreaAndDensity(x, phi);
+    return r > 1 ? 1 : r;
+  }
+  if (x == 0) {
+    if (phi != nullptr) *phi = NormalDensity(x);
+    return 0.5L;
+  }
+  const Extended r = 0.5L - AreaAndDensity(-x, phi);
+  return r < 0 ? 0 : r;
+}
+
+// b^n for a whole n >= 0 by repeated squaring, in place of exp(n·ln b). The rounding errors
+// of the squarings grow with n, those of exp(n·ln b) with |n·ln b|, which is far smaller for b
+// near 1: up to this n the products stay within some ten units in the last place of it, and
+// they cost a fraction of the exponential and the logarithm.
+constexpr int kMaxSquaringExponent = 32;
+
+inline Extended WholePower(Extended b, int n) {
+  Extended result = 1;
+  while (n > 0) {
+    if (n & 1) result = result * b;
+    n >>= 1;
+    if (n > 0) b = b * b;
+  }
+  return result;
+}
 
 struct Cell {
   Extended ya, yb, xa, xb;
@@ -56,14 +166,16 @@ struct Cell {
   std::size_t child;  // first of the four children in the next level
 };
 
-void InnerNodes(Extended a, Extended b, InnerNode out[9]) {
+void InnerNodes(const Constants& c, Extended a, Extended b, InnerNode out[9]) {
   for (int j = 0; j < 9; ++j) {
     const Extended t = (b - a) * 0.5L * GLNodes[j] + (a + b) * 0.5L;
     InnerNode& n = out[j];
+    Extended phiz;
     n.z = LogRatio(t);
-    n.pz = CumNormal(n.z);
-    n.phiz = NormalDensity(n.z);
-    n.jac = 1 - t * t;
+    n.pz = CumAndDensity(n.z, &phiz);
+    const Extended jacobian = phiz * 2 / (1 - t * t) * GLWeights[j];
+    n.kP = c.r * jacobian;
+    n.kD = c.cD * jacobian;
   }
 }
 
@@ -91,28 +203,30 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
     for (int j = 0; j < 9; ++j) {
       const InnerNode& n = in[j];
       const Extended w = n.z - o.shift;
-      const Extended b = n.pz - CumNormal(w);
-      // GuardedPower(b, R − 1) and GuardedPower(b, R − 2), sharing ln b.
-      Extended powP = c.eP == 0 ? 1 : 0;
+      Extended phiw = 0;
+      const Extended b = n.pz - CumAndDensity(w, wantD ? &phiw : nullptr);
+      // GuardedPower(b, R − 1) and GuardedPower(b, R − 2), 0 for b <= 0 except b^0 = 1.
       Extended powD = c.eD == 0 ? 1 : 0;
+      Extended powP = 0;
       if (b > 0) {
-        const Extended lnb = std::log(b);
-        if (wantP) {
-          const Extended t = c.eP * lnb;
-          powP = t > -11356 ? std::exp(t) : 0;
-        }
-        if (wantD && c.eD != 0) {  // exponent 0: e^0 is 1 exactly
-          const Extended t = c.eD * lnb;
-          powD = t > -11356 ? std::exp(t) : 0;
+        if (c.nD <= kMaxSquaringExponent) {
+          powD = WholePower(b, c.nD);
+          powP = powD * b;
+        } else {
+          const Extended lnb = std::log(b);
+          const Extended tP = c.eP * lnb;
+          powP = tP > -11356 ? std::exp(tP) : 0;
+          if (wantD) {
+            const Extended tD = c.eD * lnb;
+            powD = tD > -11356 ? std::exp(tD) : 0;
+          }
         }
       }
       if (wantP) {
-        const Extended f = powP * c.r * n.phiz * 2 / n.jac;
-        innerP = innerP + f * GLWeights[j];
+        innerP = innerP + powP * n.kP;
       }
       if (wantD) {
-        const Extended f = c.cD * powD * NormalDensity(w) * n.phiz * o.s * 2 / n.jac;
-        innerD = innerD + f * GLWeights[j];
+        innerD = innerD + powD * phiw * o.s * n.kD;
       }
     }
     outerP = outerP + o.g * (innerP * GLWeights[i]);
@@ -132,8 +246,8 @@ void StepCell(const TukeyState& st, const Constants& c, Cell& cell) {
   InnerNode upper[9];
   OuterNode left[9];
   OuterNode right[9];
-  InnerNodes(cell.ya, ym, lower);
-  InnerNodes(ym, cell.yb, upper);
+  InnerNodes(c, cell.ya, ym, lower);
+  InnerNodes(c, ym, cell.yb, upper);
   OuterNodes(st, c, cell.xa, xm, left);
   OuterNodes(st, c, xm, cell.xb, right);
   const bool wp = cell.active[kP];
@@ -170,6 +284,7 @@ TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extende
   c.eP = st.TukeyR - 1;
   c.eD = st.TukeyR - 2;
   c.cD = std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1);
+  c.nD = st.TukeyR - 2;
 
   SearchHost* owner = st.Owner;
   const std::function<void()> onStep = [owner] {

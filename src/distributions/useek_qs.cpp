@@ -9,7 +9,7 @@
 
 #include "distributions/critical_values.h"
 #include "distributions/numerics.h"
-#include "distributions/quadrature.h"
+#include "distributions/tukey_integrals.h"
 #include "formats/number_text.h"
 
 namespace regwfq::distributions {
@@ -31,14 +31,9 @@ constexpr Extended kOuterSpread = 12;
 constexpr Extended kTransitionQs = 16;
 constexpr Extended kCoarseS = 0.125L;
 
-template <class Integrand>
-Extended IntegrateTukey(TukeyState& st, Integrand&& f) {
-  auto g = [&st](Extended u) { return SDensityT(st, u); };
-  SearchHost* owner = st.Owner;
-  auto onStep = [owner] {
-    if (owner != nullptr) owner->ProcessEvents();
-  };
-  Extended ends[6];
+}  // namespace
+
+int TukeyOuterEnds(const TukeyState& st, Extended ends[6]) {
   int n = 0;
   ends[n++] = 0;
   if (st.TukeyX > kTransitionQs / (kCoarseS * std::sqrt(Extended{2}))) {
@@ -51,11 +46,15 @@ Extended IntegrateTukey(TukeyState& st, Integrand&& f) {
     if (st.OuterEnds[k] > ends[n - 1]) ends[n++] = st.OuterEnds[k];
   }
   ends[n++] = 1;
-  Extended total = 0;
-  for (int k = 0; k + 1 < n; ++k) {
-    total = total + IntegrateGL2D(f, g, -1, 1, ends[k], ends[k + 1], 1, 1e-9L, onStep);
-  }
-  return total;
+  return n;
+}
+
+namespace {
+
+TukeyIntegralValues IntegrateTukey(TukeyState& st, bool wantP, bool wantD) {
+  Extended ends[6];
+  const int n = TukeyOuterEnds(st, ends);
+  return IntegrateTukeyIntegrands(st, ends, n - 1, wantP, wantD);
 }
 
 }  // namespace
@@ -142,8 +141,7 @@ Extended SDensityT(const TukeyState& st, Extended u) {
 Extended CumTukeyEN(TukeyState& st, Extended x) {
   ClearFloatFaults();
   st.TukeyX = x;
-  const Extended p =
-      IntegrateTukey(st, [&st](Extended t, Extended u) { return TukeyIntegrandT(st, t, u); });
+  const Extended p = IntegrateTukey(st, true, false).P;
   CheckFloatFaults();
   ProgressLog(st.FormQ, "CumTukeyEN = ", p);
   return p;
@@ -152,11 +150,20 @@ Extended CumTukeyEN(TukeyState& st, Extended x) {
 Extended DCumTukeyEN(TukeyState& st, Extended x) {
   ClearFloatFaults();
   st.TukeyX = x;
-  const Extended p =
-      IntegrateTukey(st, [&st](Extended t, Extended u) { return DTukeyIntegrandT(st, t, u); });
+  const Extended p = IntegrateTukey(st, false, true).D;
   CheckFloatFaults();
   ProgressLog(st.FormQ, "DCumTukeyEN = ", p);
   return p;
+}
+
+Extended DCumTukeyENWithCum(TukeyState& st, Extended x, Extended& cum) {
+  ClearFloatFaults();
+  st.TukeyX = x;
+  const TukeyIntegralValues both = IntegrateTukey(st, true, true);
+  CheckFloatFaults();
+  ProgressLog(st.FormQ, "DCumTukeyEN = ", both.D);
+  cum = both.P;
+  return both.D;
 }
 
 }  // namespace regwfq::distributions
@@ -194,10 +201,29 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
   InitSDensity(st);
   CheckFloatFaults();
 
+  // A Newton step asks for the derivative and then the distribution function at the same x:
+  // both integrals are computed together, and the second call takes the value kept.
+  bool kept = false;
+  Extended keptX = 0;
+  Extended keptCum = 0;
+  const auto cum = [&](Extended v) {
+    if (kept && v == keptX) {
+      kept = false;
+      st.TukeyX = v;
+      ProgressLog(st.FormQ, "CumTukeyEN = ", keptCum);
+      return keptCum;
+    }
+    kept = false;
+    return CumTukeyEN(st, v);
+  };
+  const auto dcum = [&](Extended v) {
+    const Extended d = DCumTukeyENWithCum(st, v, keptCum);
+    keptX = v;
+    kept = true;
+    return d;
+  };
   Extended x = 3.0L;
-  NewtonQ(
-      x, [&st](Extended v) { return CumTukeyEN(st, v); },
-      [&st](Extended v) { return DCumTukeyEN(st, v); }, 1.0L - alpha, st.FormQ, owner);
+  NewtonQ(x, cum, dcum, 1.0L - alpha, st.FormQ, owner);
   const Extended result = x * std::sqrt(Extended{2});
   CheckFloatFaults();
   return result;

@@ -51,6 +51,13 @@ Extended SDensityT(const TukeyState& st, Extended u);
 Extended CumTukeyEN(TukeyState& st, Extended x);
 // Its derivative with respect to x; logs "DCumTukeyEN = " with the value.
 Extended DCumTukeyEN(TukeyState& st, Extended x);
+// DCumTukeyEN(x), and in cum what CumTukeyEN(x) returns, from one pass over the cells that the
+// two integrals share; logs only the "DCumTukeyEN = " line.
+Extended DCumTukeyENWithCum(TukeyState& st, Extended x, Extended& cum);
+
+// Ends of the pieces of [0, 1] in u over which the integrals at st.TukeyX are taken, ascending;
+// returns their number (pieces + 1, at most 6).
+int TukeyOuterEnds(const TukeyState& st, Extended ends[6]);
 
 // Midpoint bisection of F(x) = target on [lo, hi]; direction 1 for an increasing F.
 template <class Fn>

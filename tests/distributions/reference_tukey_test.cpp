@@ -1,16 +1,22 @@
-// The studentized range as plainly written: the integrands evaluated pair by pair through
-// IntegrateGL2D, one integral at a time, the normal area by its series with divisions. The
-// fast evaluation of the library must give the same values.
+// The studentized range as plainly written: each integrand evaluated pair by pair through
+// IntegrateGL2D, one integral at a time, with the normal area's series dividing by its counter
+// and every power and exponential from exp and ln. The library shares values between nodes and
+// between the two integrals, multiplies where this divides, and forms whole powers and small
+// exponentials by products, all of which moves only the last bits: the values here and there
+// must agree far beyond the 12 digits of a critical value.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "common/near.h"
+#include "distributions/critical_values.h"
 #include "distributions/headless_host.h"
 #include "distributions/numerics.h"
 #include "distributions/quadrature.h"
-#include "distributions/tukey_integrals.h"
 #include "distributions/useek_qs.h"
 
 namespace regwfq::distributions {
@@ -19,11 +25,12 @@ namespace {
 const Extended kSqrt2 = std::sqrt(Extended{2});
 
 Extended RefNormalArea(Extended x) {
+  constexpr Extended kPi = std::numbers::pi_v<Extended>;
   x = std::fabs(x);
   if (x > 6.8L) {
     const Extended a = x * x;
     const Extended u = a + 3 - 1 / (0.22L * a + 0.704L);
-    return 0.5L - std::exp(-a / 2) * (1 - 1 / u) / (x * std::sqrt(2 * std::numbers::pi_v<Extended>));
+    return 0.5L - std::exp(-a / 2) * (1 - 1 / u) / (x * std::sqrt(2 * kPi));
   }
   if (x == 0) return 0;
   const Extended a = x * x / 4;
@@ -41,7 +48,7 @@ Extended RefNormalArea(Extended x) {
     ++n;
     sPrev = s;
   }
-  return x * std::exp(-a / 2) * s / std::sqrt(2 * std::numbers::pi_v<Extended>);
+  return x * std::exp(-a / 2) * s / std::sqrt(2 * kPi);
 }
 
 Extended RefCumNormal(Extended x) {
@@ -54,6 +61,12 @@ Extended RefCumNormal(Extended x) {
   return r < 0 ? 0 : r;
 }
 
+Extended RefNormalDensity(Extended x) {
+  constexpr Extended kPi = std::numbers::pi_v<Extended>;
+  if (std::fabs(x) >= 11351) return 0;
+  return std::exp(-x * x * 0.5L) / std::sqrt(2 * kPi);
+}
+
 Extended RefIntegrandT(const TukeyState& st, Extended t, Extended u) {
   const Extended z = LogRatio(t);
   const Extended s = LogRatio(u);
@@ -61,7 +74,7 @@ Extended RefIntegrandT(const TukeyState& st, Extended t, Extended u) {
   const Extended pz = RefCumNormal(z);
   const Extended pw = RefCumNormal(w);
   const Extended p = GuardedPower(pz - pw, st.TukeyR - 1);
-  return p * st.TukeyR * NormalDensity(z) * 2 / (1 - t * t);
+  return p * st.TukeyR * RefNormalDensity(z) * 2 / (1 - t * t);
 }
 
 Extended RefDIntegrandT(const TukeyState& st, Extended t, Extended u) {
@@ -71,16 +84,19 @@ Extended RefDIntegrandT(const TukeyState& st, Extended t, Extended u) {
   const Extended pz = RefCumNormal(z);
   const Extended pw = RefCumNormal(w);
   const Extended p = GuardedPower(pz - pw, st.TukeyR - 2);
-  return std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1) * p * NormalDensity(w) *
-         NormalDensity(z) * s * 2 / (1 - t * t);
+  return std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1) * p * RefNormalDensity(w) *
+         RefNormalDensity(z) * s * 2 / (1 - t * t);
 }
 
+// One integral at st.TukeyX = x over the library's pieces of [0, 1] in u.
 template <class F>
-Extended RefIntegral(TukeyState& st, Extended x, F f, const Extended* ends, int pieces) {
+Extended RefIntegral(TukeyState& st, Extended x, F f) {
   st.TukeyX = x;
+  Extended ends[6];
+  const int n = TukeyOuterEnds(st, ends);
   auto g = [&st](Extended u) { return SDensityT(st, u); };
   Extended total = 0;
-  for (int k = 0; k < pieces; ++k) {
+  for (int k = 0; k + 1 < n; ++k) {
     total = total + IntegrateGL2D([&](Extended t, Extended u) { return f(st, t, u); }, g, -1, 1,
                                   ends[k], ends[k + 1], 1, 1e-9L, [] {});
   }
@@ -95,32 +111,76 @@ TukeyState State(std::int32_t r, std::int32_t nu) {
   return st;
 }
 
-TEST(TukeyIntegrals, BitForBitThePlainIntegrals) {
-  // r = 2 (the derivative's exponent 0), r = 3 and r = 20; small and large ν; x near the
-  // 5 % points and far in the tail; one piece and three.
+// What the rounding differences amount to: some 1e-19 relative, never near 1e-16.
+constexpr Extended kSameValue = 1e-16L;
+
+TEST(TukeyIntegrals, AgreeWithThePlainIntegrals) {
   struct Case {
     std::int32_t r, nu;
     Extended x;
+    const char* why;
   };
-  const Extended whole[] = {0, 1};
-  const Extended split[] = {0, 0.3L, 0.5L, 1};
-  for (const Case& c : {Case{2, 10, 3.15L / kSqrt2}, Case{3, 20, 2.53L}, Case{20, 2, 40.0L},
-                        Case{3, 5, 0.4L}}) {
-    for (bool pieces3 : {false, true}) {
-      TukeyState st = State(c.r, c.nu);
-      const Extended* ends = pieces3 ? split : whole;
-      const int pieces = pieces3 ? 3 : 1;
-      st.TukeyX = c.x;
-      const TukeyIntegralValues both = IntegrateTukeyIntegrands(st, ends, pieces, true, true);
-      const TukeyIntegralValues p = IntegrateTukeyIntegrands(st, ends, pieces, true, false);
-      const TukeyIntegralValues d = IntegrateTukeyIntegrands(st, ends, pieces, false, true);
-      const Extended refP = RefIntegral(st, c.x, RefIntegrandT, ends, pieces);
-      const Extended refD = RefIntegral(st, c.x, RefDIntegrandT, ends, pieces);
-      EXPECT_EQ(refP, both.P) << c.r << " " << c.nu << " " << pieces;
-      EXPECT_EQ(refD, both.D) << c.r << " " << c.nu << " " << pieces;
-      EXPECT_EQ(refP, p.P);
-      EXPECT_EQ(refD, d.D);
-    }
+  const Case cases[] = {
+      {2, 10, 3.15L / kSqrt2, "r = 2: the derivative's exponent 0"},
+      {3, 10000, 2.344L, "large nu: three pieces, the density through logarithms"},
+      {40, 30, 3.5L, "exponents beyond the squarings"},
+  };
+  for (const Case& c : cases) {
+    TukeyState st = State(c.r, c.nu);
+    const Extended p = CumTukeyEN(st, c.x);
+    const Extended d = DCumTukeyEN(st, c.x);
+    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefIntegrandT), p, kSameValue)) << c.why;
+    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefDIntegrandT), d, kSameValue)) << c.why;
+    // Taken together, the two integrals are each the value computed alone, to the bit.
+    Extended cum = 0;
+    EXPECT_EQ(d, DCumTukeyENWithCum(st, c.x, cum)) << c.why;
+    EXPECT_EQ(p, cum) << c.why;
+  }
+}
+
+// The whole search, plain: NewtonQ on the plain integrals, logging as SeekQ does.
+Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, HeadlessSearchHost& host) {
+  auto window = host.OpenProgressWindow(ProgressKind::Q);
+  window->Log("Calculation Started");
+  TukeyState st = State(r, nu);
+  const auto cum = [&](Extended v) {
+    const Extended p = RefIntegral(st, v, RefIntegrandT);
+    ProgressLog(window.get(), "CumTukeyEN = ", p);
+    return p;
+  };
+  const auto dcum = [&](Extended v) {
+    const Extended p = RefIntegral(st, v, RefDIntegrandT);
+    ProgressLog(window.get(), "DCumTukeyEN = ", p);
+    return p;
+  };
+  Extended x = 3.0L;
+  NewtonQ(x, cum, dcum, 1.0L - alpha, window.get(), host);
+  return x * std::sqrt(Extended{2});
+}
+
+// "x = 2.52998190684598" -> 2.52998190684598, the text before the number kept apart.
+std::pair<std::string, long double> Split(const std::string& line) {
+  const std::size_t eq = line.find("= ");
+  if (eq == std::string::npos) return {line, 0};
+  return {line.substr(0, eq + 2), std::strtold(line.c_str() + eq + 2, nullptr)};
+}
+
+TEST(SeekQ, SameCriticalValueAndLogAsThePlainSearch) {
+  // One whole search (the plain one takes about a second): the critical value to 12 digits and
+  // more, and the same log lines, whose 15 digits may differ only in the last ones.
+  HeadlessSearchHost fast;
+  HeadlessSearchHost plain;
+  const Extended q = SeekQ(5, 120, "q", 0.05L, fast);
+  const Extended ref = RefSeekQ(5, 120, 0.05L, plain);
+  EXPECT_TRUE(NearRel(ref, q, 1e-14L));
+  const auto& lines = fast.Windows()[0]->lines;
+  const auto& refLines = plain.Windows()[0]->lines;
+  ASSERT_EQ(refLines.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto [text, value] = Split(lines[i]);
+    const auto [refText, refValue] = Split(refLines[i]);
+    EXPECT_EQ(refText, text) << i;
+    EXPECT_TRUE(NearRel(refValue, value, 1e-14L)) << lines[i] << " vs " << refLines[i];
   }
 }
 
