@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -64,8 +66,9 @@ constexpr ReciprocalTable kReciprocal;
 inline Extended Reciprocal(int n) { return n < kReciprocals ? kReciprocal.v[n] : 1.0L / n; }
 
 // e^y for −5.79 <= y <= 0, the range of the series below: e^(−k/64) from a table times e^r,
-// |r| <= 1/128, by its Taylor polynomial to r^7/7! (the next term is below 4e-22). Within two
-// units in the last place of exp(y), and some times faster.
+// |r| <= 1/128, by its Taylor polynomial to r^7/7! (the next term is below 4e-22), summed in
+// Estrin's order for a short chain of operations. Within two units in the last place of
+// exp(y), at a fraction of its cost.
 constexpr int kExpSteps = 64;
 constexpr int kExpTableSize = 6 * kExpSteps + 2;
 struct ExpTable {
@@ -77,11 +80,20 @@ struct ExpTable {
 const ExpTable kExpTable;
 
 inline Extended ExpOfSeriesRange(Extended y) {
-  const int k = static_cast<int>(y * -kExpSteps + 0.5L);
-  const Extended r = y + Extended(k) / kExpSteps;
+  // Adding 1.5·2^63 rounds −64·y to a whole number k, which then sits in the low bits of the
+  // significand: no conversion to an integer, which would switch the rounding mode twice.
+  constexpr Extended kRound = 0x1.8p63L;
+  const Extended shifted = y * -kExpSteps + kRound;
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  const int k = static_cast<int>(significand & 0xFFFF);
+  const Extended r = y + (shifted - kRound) * (1.0L / kExpSteps);
   constexpr Extended c2 = 1.0L / 2, c3 = 1.0L / 6, c4 = 1.0L / 24, c5 = 1.0L / 120,
                      c6 = 1.0L / 720, c7 = 1.0L / 5040;
-  const Extended poly = 1 + r * (1 + r * (c2 + r * (c3 + r * (c4 + r * (c5 + r * (c6 + r * c7))))));
+  const Extended r2 = r * r;
+  const Extended r4 = r2 * r2;
+  const Extended poly =
+      (1 + r) + r2 * (c2 + r * c3) + r4 * ((c4 + r * c5) + r2 * (c6 + r * c7));
   return kExpTable.v[k] * poly;
 }
 
@@ -102,6 +114,14 @@ inline Extended AreaAndDensity(Extended x, Extended* phi) {
     return 0;
   }
   const Extended a = x * x / 4;
+  // The exponential first: it does not depend on the series, and placed before the loop it is
+  // worked out alongside it instead of after the loop's unpredictable exit.
+  const Extended e = ExpOfSeriesRange(-a / 2);  // exp(−x²/8)
+  const Extended xe = x * e;
+  if (phi != nullptr) {
+    const Extended e2 = e * e;
+    *phi = e2 * e2 / kSqrt2Pi;
+  }
   int n = 2;
   Extended p = 1;
   Extended q = a;
@@ -116,12 +136,7 @@ inline Extended AreaAndDensity(Extended x, Extended* phi) {
     ++n;
     sPrev = s;
   }
-  const Extended e = ExpOfSeriesRange(-a / 2);  // exp(−x²/8)
-  if (phi != nullptr) {
-    const Extended e2 = e * e;
-    *phi = e2 * e2 / kSqrt2Pi;
-  }
-  return x * e * s / kSqrt2Pi;
+  return xe * s / kSqrt2Pi;
 }
 
 // CumNormal(x), and NormalDensity(x) when phi is given.
