@@ -131,7 +131,7 @@ inline Extended AreaAndDensity(Extended x, Extended* phi) {
     p = (q - p) * (a * Reciprocal(n));
     ++n;
     s = s + p * Reciprocal(n);
-    if (1e-14L * s > std::fabs(s - sPrev)) break;
+    if (std::fabs(s - sPrev) * 1e14 < s) break;  // 1e-14·s > |s − sPrev|, with 1e14 exact
     q = (p - q) * (a * Reciprocal(n));
     ++n;
     sPrev = s;
