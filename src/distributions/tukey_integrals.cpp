@@ -1,10 +1,13 @@
 #include "distributions/tukey_integrals.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "distributions/float_faults.h"
@@ -33,12 +36,19 @@ struct InnerNode {
   Extended kD;
 };
 
-// What they need from one outer node u.
+// What they need from one outer node u, and the part of it that does not depend on x.
 struct OuterNode {
   Extended s;      // LogRatio(u)
   Extended g;      // SDensityT(u)
   Extended shift;  // √2·x·s, so that w = z − shift
 };
+struct OuterBase {
+  Extended s;
+  Extended g;
+};
+
+using InnerNodes9 = std::array<InnerNode, 9>;
+using OuterNodes9 = std::array<OuterBase, 9>;
 
 // Values fixed for one evaluation, formed as the integrands form them.
 struct Constants {
@@ -179,9 +189,12 @@ struct Cell {
   int piece;
   int depth;
   std::size_t child;  // first of the four children in the next level
+  // The nodes of the lower and upper halves in t and of the left and right halves in u.
+  const InnerNodes9* inner[2];
+  const OuterNodes9* outer[2];
 };
 
-void InnerNodes(const Constants& c, Extended a, Extended b, InnerNode out[9]) {
+void InnerNodes(const Constants& c, Extended a, Extended b, InnerNodes9& out) {
   for (int j = 0; j < 9; ++j) {
     const Extended t = (b - a) * 0.5L * GLNodes[j] + (a + b) * 0.5L;
     InnerNode& n = out[j];
@@ -194,14 +207,11 @@ void InnerNodes(const Constants& c, Extended a, Extended b, InnerNode out[9]) {
   }
 }
 
-void OuterNodes(const TukeyState& st, const Constants& c, Extended a, Extended b,
-                OuterNode out[9]) {
+void OuterNodes(const TukeyState& st, Extended a, Extended b, OuterNodes9& out) {
   for (int i = 0; i < 9; ++i) {
     const Extended u = (b - a) * 0.5L * GLNodes[i] + (a + b) * 0.5L;
-    OuterNode& n = out[i];
-    n.s = LogRatio(u);
-    n.g = SDensityT(st, u);
-    n.shift = c.sqrt2X * n.s;
+    out[i].s = LogRatio(u);
+    out[i].g = SDensityT(st, u);
   }
 }
 
@@ -254,17 +264,19 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
 
 // One step of AdaptGL2D on the cell for each active integrand: the four quadrant rules, and
 // whether the cell is accepted (value set) or refined.
-void StepCell(const TukeyState& st, const Constants& c, Cell& cell) {
+void StepCell(const Constants& c, Cell& cell) {
   const Extended ym = (cell.ya + cell.yb) * 0.5L;
   const Extended xm = (cell.xa + cell.xb) * 0.5L;
-  InnerNode lower[9];
-  InnerNode upper[9];
+  const InnerNode* lower = cell.inner[0]->data();
+  const InnerNode* upper = cell.inner[1]->data();
   OuterNode left[9];
   OuterNode right[9];
-  InnerNodes(c, cell.ya, ym, lower);
-  InnerNodes(c, ym, cell.yb, upper);
-  OuterNodes(st, c, cell.xa, xm, left);
-  OuterNodes(st, c, xm, cell.xb, right);
+  for (int i = 0; i < 9; ++i) {
+    const OuterBase& l = (*cell.outer[0])[i];
+    const OuterBase& r = (*cell.outer[1])[i];
+    left[i] = {l.s, l.g, c.sqrt2X * l.s};
+    right[i] = {r.s, r.g, c.sqrt2X * r.s};
+  }
   const bool wp = cell.active[kP];
   const bool wd = cell.active[kD];
   auto& q = cell.q;
@@ -287,6 +299,88 @@ void StepCell(const TukeyState& st, const Constants& c, Cell& cell) {
       cell.refine[m] = true;
     }
   }
+}
+
+// An interval of t or u, the key of its nodes: the bits of its two ends.
+struct Range {
+  Extended a;
+  Extended b;
+  bool operator==(const Range& o) const { return a == o.a && b == o.b; }
+};
+
+struct RangeHash {
+  std::size_t operator()(const Range& r) const {
+    std::uint64_t sa = 0;
+    std::uint64_t sb = 0;
+    std::memcpy(&sa, &r.a, sizeof sa);  // the significands; the exponents differ less often
+    std::memcpy(&sb, &r.b, sizeof sb);
+    return static_cast<std::size_t>(sa * 0x9E3779B97F4A7C15ULL ^ (sb + (sb >> 29)));
+  }
+};
+
+}  // namespace
+
+struct TukeyNodeCache::Impl {
+  // What the cached values depend on besides the interval.
+  std::int32_t r = 0;
+  std::int32_t nu = 0;
+  Extended sConst = 0;
+  Extended logSConst = 0;
+  bool logSDensity = false;
+  std::unordered_map<Range, InnerNodes9, RangeHash> inner;
+  std::unordered_map<Range, OuterNodes9, RangeHash> outer;
+
+  void FitTo(const TukeyState& st) {
+    if (st.TukeyR == r && st.TukeyNu == nu && st.SConst == sConst &&
+        st.LogSConst == logSConst && st.LogSDensity == logSDensity) {
+      return;
+    }
+    inner.clear();
+    outer.clear();
+    r = st.TukeyR;
+    nu = st.TukeyNu;
+    sConst = st.SConst;
+    logSConst = st.LogSConst;
+    logSDensity = st.LogSDensity;
+  }
+};
+
+TukeyNodeCache::TukeyNodeCache() : impl_(std::make_unique<Impl>()) {}
+TukeyNodeCache::~TukeyNodeCache() = default;
+
+namespace {
+
+// Points the cells at their nodes, computing (on both threads) those not yet known.
+void AttachNodes(const TukeyState& st, const Constants& c, TukeyNodeCache::Impl& cache,
+                 std::vector<Cell>& cells, const std::function<void()>& onItem) {
+  std::vector<std::pair<Range, InnerNodes9*>> newInner;
+  std::vector<std::pair<Range, OuterNodes9*>> newOuter;
+  for (Cell& cell : cells) {
+    const Extended ym = (cell.ya + cell.yb) * 0.5L;
+    const Extended xm = (cell.xa + cell.xb) * 0.5L;
+    const Range ys[2] = {{cell.ya, ym}, {ym, cell.yb}};
+    const Range xs[2] = {{cell.xa, xm}, {xm, cell.xb}};
+    for (int h = 0; h < 2; ++h) {
+      auto [in, newIn] = cache.inner.try_emplace(ys[h]);
+      if (newIn) newInner.emplace_back(ys[h], &in->second);
+      cell.inner[h] = &in->second;
+      auto [out, newOut] = cache.outer.try_emplace(xs[h]);
+      if (newOut) newOuter.emplace_back(xs[h], &out->second);
+      cell.outer[h] = &out->second;
+    }
+  }
+  const int nInner = static_cast<int>(newInner.size());
+  ParallelItems(
+      nInner + static_cast<int>(newOuter.size()),
+      [&](int k) {
+        if (k < nInner) {
+          InnerNodes(c, newInner[k].first.a, newInner[k].first.b, *newInner[k].second);
+        } else {
+          const auto& [range, nodes] = newOuter[k - nInner];
+          OuterNodes(st, range.a, range.b, *nodes);
+        }
+      },
+      onItem);
 }
 
 }  // namespace
@@ -321,6 +415,10 @@ TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extende
     levels[0].push_back(root);
   }
   std::vector<long> steps(static_cast<std::size_t>(pieces) * 2, 0);
+  TukeyNodeCache ownCache;
+  TukeyNodeCache::Impl& cache = *(st.Nodes != nullptr ? st.Nodes : &ownCache)->impl_;
+  cache.FitTo(st);
+  const std::function<void()> noEvents = [] {};
   ClearFloatFaults();
   for (std::size_t level = 0; !levels[level].empty(); ++level) {
     std::vector<Cell>& cells = levels[level];
@@ -331,8 +429,9 @@ TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extende
         }
       }
     }
+    AttachNodes(st, c, cache, cells, noEvents);
     const int helped = ParallelItems(
-        static_cast<int>(cells.size()), [&](int i) { StepCell(st, c, cells[i]); }, onStep);
+        static_cast<int>(cells.size()), [&](int i) { StepCell(c, cells[i]); }, onStep);
     for (int k = 0; k < helped; ++k) onStep();
     CheckFloatFaults();
     std::vector<Cell> next;

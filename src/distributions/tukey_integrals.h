@@ -1,9 +1,25 @@
 #pragma once
 
+#include <memory>
+
 #include "distributions/useek_qs.h"
 #include "formats/extended.h"
 
 namespace regwfq::distributions {
+
+// Values at the nodes of the integrands that do not depend on x, kept from one evaluation to
+// the next of a search, whose cells largely coincide. Set TukeyState::Nodes to use one; it
+// starts afresh by itself when r or the density of s change.
+class TukeyNodeCache {
+ public:
+  TukeyNodeCache();
+  ~TukeyNodeCache();
+  TukeyNodeCache(const TukeyNodeCache&) = delete;
+  TukeyNodeCache& operator=(const TukeyNodeCache&) = delete;
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 struct TukeyIntegralValues {
   Extended P = 0;  // integral of TukeyIntegrandT

@@ -193,7 +193,9 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
   owner.RepaintOwner();
   ProgressLog(formQ.get(), "Calculation Started");
 
+  TukeyNodeCache nodes;
   TukeyState st;
+  st.Nodes = &nodes;
   st.FormQ = formQ.get();
   st.Owner = &owner;
   st.TukeyR = r;

@@ -10,6 +10,8 @@
 
 namespace regwfq::distributions {
 
+class TukeyNodeCache;
+
 // Above this ν the density constant ν^(ν/2) leaves the Extended range, so the density of s is
 // formed through logarithms instead.
 inline constexpr std::int32_t kLiteralSDensityMaxNu = 2854;
@@ -33,6 +35,7 @@ struct TukeyState {
   Extended OuterEnds[4] = {0, 1, 1, 1};
   ProgressWindow* FormQ = nullptr;  // the log of the running search, or none
   SearchHost* Owner = nullptr;      // processes events during the integration, or none
+  TukeyNodeCache* Nodes = nullptr;  // node values kept across the evaluations of a search, or none
 };
 
 // Sets SConst (and the large-ν fields) from TukeyNu.
