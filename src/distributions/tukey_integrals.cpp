@@ -219,6 +219,16 @@ void OuterNodes(const TukeyState& st, Extended a, Extended b, OuterNodes9& out) 
 void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out, bool wantP,
                    bool wantD, Extended ya, Extended yb, Extended xa, Extended xb, Extended& qP,
                    Extended& qD) {
+  // Φ(w) and φ(w) of the 81 pairs first: a loop of its own keeps the sums below out of the
+  // way of the series' working values.
+  Extended pw[81];
+  Extended phiws[81];
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j) {
+      const Extended w = in[j].z - out[i].shift;
+      pw[9 * i + j] = CumAndDensity(w, wantD ? &phiws[9 * i + j] : nullptr);
+    }
+  }
   Extended outerP = 0;
   Extended outerD = 0;
   for (int i = 0; i < 9; ++i) {
@@ -227,9 +237,7 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
     Extended innerD = 0;
     for (int j = 0; j < 9; ++j) {
       const InnerNode& n = in[j];
-      const Extended w = n.z - o.shift;
-      Extended phiw = 0;
-      const Extended b = n.pz - CumAndDensity(w, wantD ? &phiw : nullptr);
+      const Extended b = n.pz - pw[9 * i + j];
       // GuardedPower(b, R − 1) and GuardedPower(b, R − 2), 0 for b <= 0 except b^0 = 1.
       Extended powD = c.eD == 0 ? 1 : 0;
       Extended powP = 0;
@@ -251,7 +259,7 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
         innerP = innerP + powP * n.kP;
       }
       if (wantD) {
-        innerD = innerD + powD * phiw * o.s * n.kD;
+        innerD = innerD + powD * phiws[9 * i + j] * o.s * n.kD;
       }
     }
     outerP = outerP + o.g * (innerP * GLWeights[i]);
