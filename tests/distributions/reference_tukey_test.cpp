@@ -88,9 +88,9 @@ Extended RefDIntegrandT(const TukeyState& st, Extended t, Extended u) {
          RefNormalDensity(z) * s * 2 / (1 - t * t);
 }
 
-// One integral at st.TukeyX = x over the library's pieces of [0, 1] in u.
+// One integral at st.TukeyX = x over the library's pieces of [0, 1] in u; counts its steps.
 template <class F>
-Extended RefIntegral(TukeyState& st, Extended x, F f) {
+Extended RefIntegral(TukeyState& st, Extended x, F f, long* steps = nullptr) {
   st.TukeyX = x;
   Extended ends[6];
   const int n = TukeyOuterEnds(st, ends);
@@ -98,7 +98,9 @@ Extended RefIntegral(TukeyState& st, Extended x, F f) {
   Extended total = 0;
   for (int k = 0; k + 1 < n; ++k) {
     total = total + IntegrateGL2D([&](Extended t, Extended u) { return f(st, t, u); }, g, -1, 1,
-                                  ends[k], ends[k + 1], 1, 1e-9L, [] {});
+                                  ends[k], ends[k + 1], 1, 1e-9L, [steps] {
+                                    if (steps != nullptr) ++*steps;
+                                  });
   }
   return total;
 }
@@ -126,11 +128,20 @@ TEST(TukeyIntegrals, AgreeWithThePlainIntegrals) {
       {40, 30, 3.5L, "exponents beyond the squarings"},
   };
   for (const Case& c : cases) {
+    HeadlessSearchHost host;
     TukeyState st = State(c.r, c.nu);
+    st.Owner = &host;
     const Extended p = CumTukeyEN(st, c.x);
+    const long stepsP = host.ProcessEventsCalls();
     const Extended d = DCumTukeyEN(st, c.x);
-    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefIntegrandT), p, kSameValue)) << c.why;
-    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefDIntegrandT), d, kSameValue)) << c.why;
+    const long stepsD = host.ProcessEventsCalls() - stepsP;
+    long refStepsP = 0;
+    long refStepsD = 0;
+    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefIntegrandT, &refStepsP), p, kSameValue)) << c.why;
+    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefDIntegrandT, &refStepsD), d, kSameValue)) << c.why;
+    // The same cells, and the window's events processed once for each step.
+    EXPECT_EQ(refStepsP, stepsP) << c.why;
+    EXPECT_EQ(refStepsD, stepsD) << c.why;
     // Taken together, the two integrals are each the value computed alone, to the bit.
     Extended cum = 0;
     EXPECT_EQ(d, DCumTukeyENWithCum(st, c.x, cum)) << c.why;

@@ -1,0 +1,77 @@
+#include "distributions/tukey_integrals.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "distributions/headless_host.h"
+#include "distributions/useek_qs.h"
+
+namespace regwfq::distributions {
+namespace {
+
+// A window whose events must run on the thread of the search, and that the user closes after
+// a number of them (the window app then throws out of ProcessEvents).
+class ThreadCheckingHost : public HeadlessSearchHost {
+ public:
+  explicit ThreadCheckingHost(long closeAfter = -1) : closeAfter_(closeAfter) {}
+  void ProcessEvents() override {
+    HeadlessSearchHost::ProcessEvents();
+    if (std::this_thread::get_id() != thread_) offThread_ = true;
+    if (closeAfter_ >= 0 && ProcessEventsCalls() > closeAfter_) throw std::runtime_error("closed");
+  }
+  bool OffThread() const { return offThread_; }
+
+ private:
+  std::thread::id thread_ = std::this_thread::get_id();
+  long closeAfter_;
+  bool offThread_ = false;
+};
+
+TukeyState State(std::int32_t r, std::int32_t nu, SearchHost* owner) {
+  TukeyState st;
+  st.TukeyR = r;
+  st.TukeyNu = nu;
+  st.Owner = owner;
+  InitSDensity(st);
+  return st;
+}
+
+TEST(TukeyIntegrals, EventsRunOnTheSearchThreadOnly) {
+  ThreadCheckingHost host;
+  TukeyState st = State(3, 20, &host);
+  Extended cum = 0;
+  DCumTukeyENWithCum(st, 2.53L, cum);
+  EXPECT_GT(host.ProcessEventsCalls(), 21);
+  EXPECT_FALSE(host.OffThread());
+}
+
+TEST(TukeyIntegrals, ClosingTheWindowEndsTheIntegrationAndTheNextOneIsUnaffected) {
+  HeadlessSearchHost plain;
+  TukeyState fresh = State(4, 12, &plain);
+  const Extended expected = CumTukeyEN(fresh, 2.1L);
+
+  ThreadCheckingHost closing(100);
+  TukeyNodeCache nodes;  // as in a search: the cache outlives the interrupted evaluation
+  TukeyState st = State(4, 12, &closing);
+  st.Nodes = &nodes;
+  EXPECT_THROW(CumTukeyEN(st, 2.1L), std::runtime_error);
+  ThreadCheckingHost open;
+  st.Owner = &open;
+  EXPECT_EQ(expected, CumTukeyEN(st, 2.1L));
+}
+
+TEST(TukeyIntegrals, NodeCacheFollowsAChangeOfTheDistribution) {
+  // One cache across states of different r and ν gives each its own values.
+  TukeyNodeCache nodes;
+  for (auto [r, nu] : {std::pair{3, 20}, std::pair{5, 20}, std::pair{5, 7}, std::pair{3, 20}}) {
+    TukeyState alone = State(r, nu, nullptr);
+    TukeyState shared = State(r, nu, nullptr);
+    shared.Nodes = &nodes;
+    EXPECT_EQ(CumTukeyEN(alone, 2.4L), CumTukeyEN(shared, 2.4L)) << r << " " << nu;
+  }
+}
+
+}  // namespace
+}  // namespace regwfq::distributions
