@@ -23,6 +23,18 @@ void BM_CumTukeyEN(benchmark::State& state) {
 }
 BENCHMARK(BM_CumTukeyEN)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond);
 
+// What a Newton step costs: the derivative with the distribution function from the same pass.
+void BM_DCumTukeyENWithCum(benchmark::State& state) {
+  TukeyState st;
+  st.TukeyR = static_cast<std::int32_t>(state.range(0));
+  st.TukeyNu = static_cast<std::int32_t>(state.range(1));
+  InitSDensity(st);
+  const Extended x = 3.5L / std::sqrt(Extended{2});
+  Extended cum = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(DCumTukeyENWithCum(st, x, cum));
+}
+BENCHMARK(BM_DCumTukeyENWithCum)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond);
+
 void BM_SeekQ(benchmark::State& state) {
   const auto r = static_cast<std::int32_t>(state.range(0));
   const auto nu = static_cast<std::int32_t>(state.range(1));
