@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace regwfq::distributions {
@@ -127,8 +128,12 @@ int ParallelItems(int n, const std::function<void(int)>& item,
   std::fegetenv(&job.env);
   Helper* helper = nullptr;
   if (n > 1) {
-    helper = &Helper::Instance();
-    if (!helper->Start(&job)) helper = nullptr;
+    try {
+      helper = &Helper::Instance();
+    } catch (const std::system_error&) {
+      // No thread to be had: every item runs here.
+    }
+    if (helper != nullptr && !helper->Start(&job)) helper = nullptr;
   }
   int own = 0;
   std::exception_ptr ownError;
