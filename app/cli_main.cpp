@@ -248,5 +248,7 @@ int main(int argc, char** argv) {
     std::cout << kUsageText;
     return kOk;
   }
+  // The same separator as the window, so both write the same report.
+  formats::UseLocaleDecimalSeparator();
   return options.mode == Mode::Analysis ? RunAnalysis(options) : RunCriticalValue(options);
 }

@@ -1,6 +1,5 @@
 // regwfq: the window application.
 #include <QApplication>
-#include <QLocale>
 
 #include "formats/number_text.h"
 #include "ui/error_display.h"
@@ -12,10 +11,8 @@ int main(int argc, char* argv[]) {
   app.setApplicationName(regwfq::ui::ApplicationTitleFromExecutable(
       argc > 0 ? QString::fromLocal8Bit(argv[0]) : QStringLiteral("regwfq")));
 
-  // Numbers are read and written with the user's decimal separator.
-  const QString separator = QLocale::system().decimalPoint();
-  if (separator.size() == 1 && separator.at(0).unicode() < 0x80)
-    regwfq::formats::SetDecimalSeparator(static_cast<char>(separator.at(0).unicode()));
+  // Numbers are read and written with the user's decimal separator, as in regwfq-cli.
+  regwfq::formats::UseLocaleDecimalSeparator();
 
   regwfq::ui::QtUserDialogs dialogs;
   regwfq::ui::TForm1 Form1(dialogs);

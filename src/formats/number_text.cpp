@@ -1,5 +1,6 @@
 #include "formats/number_text.h"
 
+#include <langinfo.h>
 #include <locale.h>
 
 #include <atomic>
@@ -51,6 +52,18 @@ char DecimalSeparator() { return g_decimal_separator.load(std::memory_order_rela
 
 void SetDecimalSeparator(char separator) {
   g_decimal_separator.store(separator, std::memory_order_relaxed);
+}
+
+void UseLocaleDecimalSeparator() {
+  // Asked of a locale object of our own, so the process's C locale (and strtold) stay as they are.
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return;  // the environment names no usable locale
+  const char* radix = nl_langinfo_l(RADIXCHAR, user);
+  if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0' &&
+      static_cast<unsigned char>(radix[0]) < 0x80) {
+    SetDecimalSeparator(radix[0]);
+  }
+  freelocale(user);
 }
 
 std::string RealToText(Extended x, int precision) {

@@ -29,5 +29,8 @@ std::string TrimBlanks(std::string_view s);
 // The decimal separator used by RealToText and TextToReal; "." unless an app sets another.
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
+// Takes the separator of the user's LC_NUMERIC locale (LC_ALL, LC_NUMERIC, LANG), as both apps do,
+// so the window and the command line write the same report; keeps "." when none applies.
+void UseLocaleDecimalSeparator();
 
 }  // namespace regwfq::formats
