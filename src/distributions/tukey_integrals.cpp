@@ -1,6 +1,7 @@
 #include "distributions/tukey_integrals.h"
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,14 +74,13 @@ struct ReciprocalTable {
 };
 constexpr ReciprocalTable kReciprocal;
 
-inline Extended Reciprocal(int n) { return n < kReciprocals ? kReciprocal.v[n] : 1.0L / n; }
 
 // e^y for −5.79 <= y <= 0, the range of the series below: e^(−k/64) from a table times e^r,
 // |r| <= 1/128, by its Taylor polynomial to r^7/7! (the next term is below 4e-22), summed in
 // Estrin's order for a short chain of operations. Within two units in the last place of
 // exp(y), at a fraction of its cost.
 constexpr int kExpSteps = 64;
-constexpr int kExpTableSize = 6 * kExpSteps + 2;
+constexpr int kExpTableSize = 512;  // to y = −8; k is masked to it, so even a NaN stays inside
 struct ExpTable {
   Extended v[kExpTableSize];
   ExpTable() {
@@ -96,7 +96,7 @@ inline Extended ExpOfSeriesRange(Extended y) {
   const Extended shifted = y * -kExpSteps + kRound;
   std::uint64_t significand = 0;
   std::memcpy(&significand, &shifted, sizeof significand);
-  const int k = static_cast<int>(significand & 0xFFFF);
+  const int k = static_cast<int>(significand & (kExpTableSize - 1));
   const Extended r = y + (shifted - kRound) * (1.0L / kExpSteps);
   constexpr Extended c2 = 1.0L / 2, c3 = 1.0L / 6, c4 = 1.0L / 24, c5 = 1.0L / 120,
                      c6 = 1.0L / 720, c7 = 1.0L / 5040;
@@ -107,10 +107,11 @@ inline Extended ExpOfSeriesRange(Extended y) {
   return kExpTable.v[k] * poly;
 }
 
-// NormalArea(x) for x >= 0, and NormalDensity(x) when phi is given: the same formulas, except
-// that the series multiplies by tabulated reciprocals of its counter where NormalArea divides
-// (a difference in the last bits), and that beyond 6.8 the density takes the exponential that
-// the tail formula has computed, exp(−x²/2) in both.
+// NormalArea(x) for x >= 0, and NormalDensity(x) when phi is given: the same formulas, with
+// differences in the last bits only: the series multiplies by tabulated reciprocals of its
+// counter where NormalArea divides, its exponential exp(−x²/8) comes from ExpOfSeriesRange, and
+// the density takes the exponential already at hand, exp(−x²/2) beyond 6.8 and the fourth power
+// of exp(−x²/8) below.
 inline Extended AreaAndDensity(Extended x, Extended* phi) {
   if (x > 6.8L) {
     const Extended a = x * x;
@@ -137,14 +138,16 @@ inline Extended AreaAndDensity(Extended x, Extended* phi) {
   Extended q = a;
   Extended s = 1;
   Extended sPrev = 0;
+  const Extended* reciprocal = kReciprocal.v;
   for (;;) {
-    p = (q - p) * (a * Reciprocal(n));
+    p = (q - p) * (a * reciprocal[n]);
     ++n;
-    s = s + p * Reciprocal(n);
+    s = s + p * reciprocal[n];
     if (std::fabs(s - sPrev) * 1e14 < s) break;  // 1e-14·s > |s − sPrev|, with 1e14 exact
-    q = (p - q) * (a * Reciprocal(n));
+    q = (p - q) * (a * reciprocal[n]);
     ++n;
     sPrev = s;
+    if (n >= kReciprocals - 1) break;  // only a NaN gets here
   }
   return xe * s / kSqrt2Pi;
 }
@@ -395,6 +398,10 @@ void AttachNodes(const TukeyState& st, const Constants& c, TukeyNodeCache::Impl&
 
 TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends,
                                              int pieces, bool wantP, bool wantD) {
+  if (std::isnan(st.TukeyX)) {  // no flag of its own, and the series would never end
+    std::feraiseexcept(FE_INVALID);
+    CheckFloatFaults();
+  }
   Constants c;
   c.sqrt2X = std::sqrt(Extended{2}) * st.TukeyX;
   c.r = st.TukeyR;

@@ -29,13 +29,14 @@ struct TukeyIntegralValues {
 // The integrals of TukeyIntegrandT and DTukeyIntegrandT weighted by SDensityT at st.TukeyX over
 // t in [−1, 1] and u in the pieces [ends[k], ends[k + 1]], k = 0 … pieces − 1: each piece by the
 // adaptive product rule of IntegrateGL2D (wmax 1, tol 1e-9), the pieces summed in order. The
-// sums are the same, term for term and in the same order, so the values are IntegrateGL2D's to
-// the last bit; only the work is less:
-// - z, Φ(z), φ(z) and 1 − t² depend on the inner node alone, s, √2·x·s and the density on the
-//   outer node alone: each is computed once per node of a step, not once per pair, and the four
-//   quadrants of a step share them pairwise;
-// - asked for both, the two integrals share Φ(z − √2·x·s) and its logarithm wherever their
-//   adaptive cells coincide;
+// cells, the rule sums and their order are IntegrateGL2D's; only the work is less, and the
+// values differ from the plain integrals in the last bits (some 1e-19 relative):
+// - z, Φ(z), φ(z) and the Jacobian depend on the inner node alone, s and the density on the
+//   outer node alone: each is computed once per node (and kept across the evaluations of a
+//   search in st.Nodes), not once per pair;
+// - asked for both, the two integrals share Φ(z − √2·x·s) wherever their cells coincide;
+// - the bracket's whole powers are products, the normal area's series multiplies by tabulated
+//   reciprocals, and its exponential comes from a table and a short polynomial;
 // - the cells of one refinement level are independent and are shared out between two threads.
 // ProcessEvents of st.Owner runs on the calling thread once per step of each cell, as at the
 // head of every step of AdaptGL2D. Floating-point faults end the integration with EMathError.

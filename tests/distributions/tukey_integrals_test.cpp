@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
+#include "distributions/float_faults.h"
 #include "distributions/headless_host.h"
 #include "distributions/useek_qs.h"
 
@@ -60,6 +62,13 @@ TEST(TukeyIntegrals, ClosingTheWindowEndsTheIntegrationAndTheNextOneIsUnaffected
   ThreadCheckingHost open;
   st.Owner = &open;
   EXPECT_EQ(expected, CumTukeyEN(st, 2.1L));
+}
+
+TEST(TukeyIntegrals, ANaNArgumentIsAnInvalidOperationNotAnEndlessSeries) {
+  TukeyState st = State(3, 20, nullptr);
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  EXPECT_THROW(CumTukeyEN(st, nan), EMathError);
+  EXPECT_THROW(DCumTukeyEN(st, nan), EMathError);
 }
 
 TEST(TukeyIntegrals, NodeCacheFollowsAChangeOfTheDistribution) {
