@@ -29,8 +29,8 @@ constexpr int kD = 1;
 
 // What the integrands need from one inner node t.
 struct InnerNode {
-  Extended z;     // LogRatio(t)
-  Extended pz;    // Φ(z)
+  Extended z;   // LogRatio(t)
+  Extended pz;  // Φ(z)
   // The factors of the two integrands that depend on t alone, times the node's weight:
   // R·φ(z)·2/(1 − t²)·w and √2·R·(R − 1)·φ(z)·2/(1 − t²)·w.
   Extended kP;
@@ -74,7 +74,6 @@ struct ReciprocalTable {
 };
 constexpr ReciprocalTable kReciprocal;
 
-
 // e^y for −5.79 <= y <= 0, the range of the series below: e^(−k/64) from a table times e^r,
 // |r| <= 1/128, by its Taylor polynomial to r^7/7! (the next term is below 4e-22), summed in
 // Estrin's order for a short chain of operations. Within two units in the last place of
@@ -98,12 +97,11 @@ inline Extended ExpOfSeriesRange(Extended y) {
   std::memcpy(&significand, &shifted, sizeof significand);
   const int k = static_cast<int>(significand & (kExpTableSize - 1));
   const Extended r = y + (shifted - kRound) * (1.0L / kExpSteps);
-  constexpr Extended c2 = 1.0L / 2, c3 = 1.0L / 6, c4 = 1.0L / 24, c5 = 1.0L / 120,
-                     c6 = 1.0L / 720, c7 = 1.0L / 5040;
+  constexpr Extended c2 = 1.0L / 2, c3 = 1.0L / 6, c4 = 1.0L / 24, c5 = 1.0L / 120, c6 = 1.0L / 720,
+                     c7 = 1.0L / 5040;
   const Extended r2 = r * r;
   const Extended r4 = r2 * r2;
-  const Extended poly =
-      (1 + r) + r2 * (c2 + r * c3) + r4 * ((c4 + r * c5) + r2 * (c6 + r * c7));
+  const Extended poly = (1 + r) + r2 * (c2 + r * c3) + r4 * ((c4 + r * c5) + r2 * (c6 + r * c7));
   return kExpTable.v[k] * poly;
 }
 
@@ -342,8 +340,8 @@ struct TukeyNodeCache::Impl {
   std::unordered_map<Range, OuterNodes9, RangeHash> outer;
 
   void FitTo(const TukeyState& st) {
-    if (st.TukeyR == r && st.TukeyNu == nu && st.SConst == sConst &&
-        st.LogSConst == logSConst && st.LogSDensity == logSDensity) {
+    if (st.TukeyR == r && st.TukeyNu == nu && st.SConst == sConst && st.LogSConst == logSConst &&
+        st.LogSDensity == logSDensity) {
       return;
     }
     inner.clear();
@@ -396,8 +394,8 @@ void AttachNodes(const TukeyState& st, const Constants& c, TukeyNodeCache::Impl&
 
 }  // namespace
 
-TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends,
-                                             int pieces, bool wantP, bool wantD) {
+TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends, int pieces,
+                                             bool wantP, bool wantD) {
   if (std::isnan(st.TukeyX)) {  // no flag of its own, and the series would never end
     std::feraiseexcept(FE_INVALID);
     CheckFloatFaults();

@@ -40,7 +40,7 @@ struct TukeyIntegralValues {
 // - the cells of one refinement level are independent and are shared out between two threads.
 // ProcessEvents of st.Owner runs on the calling thread once per step of each cell, as at the
 // head of every step of AdaptGL2D. Floating-point faults end the integration with EMathError.
-TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends,
-                                             int pieces, bool wantP, bool wantD);
+TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends, int pieces,
+                                             bool wantP, bool wantD);
 
 }  // namespace regwfq::distributions

@@ -36,7 +36,9 @@ TEST(ParallelItems, EveryItemOnceAndTheCallersHookBeforeEachOfItsOwn) {
   EXPECT_EQ(helped + onCaller, 40);
   EXPECT_EQ(hooks, onCaller);
   EXPECT_FALSE(hookOffCaller);
-  EXPECT_EQ(ParallelItems(0, [](int) {}, [] {}), 0);
+  EXPECT_EQ(ParallelItems(
+                0, [](int) {}, [] {}),
+            0);
 }
 
 TEST(ParallelItems, FaultFlagsOfTheHelperReachTheCaller) {

@@ -98,7 +98,8 @@ Extended RefIntegral(TukeyState& st, Extended x, F f, long* steps = nullptr) {
   Extended total = 0;
   for (int k = 0; k + 1 < n; ++k) {
     total = total + IntegrateGL2D([&](Extended t, Extended u) { return f(st, t, u); }, g, -1, 1,
-                                  ends[k], ends[k + 1], 1, 1e-9L, [steps] {
+                                  ends[k], ends[k + 1], 1, 1e-9L,
+                                  [steps] {
                                     if (steps != nullptr) ++*steps;
                                   });
   }
