@@ -13,11 +13,17 @@ namespace {
 using regwfq::Extended;
 using namespace regwfq::distributions;
 
-void BM_CumTukeyEN(benchmark::State& state) {
+// The distribution of r = range(0) means with nu = range(1), evaluated near its upper 5 % point.
+TukeyState StateOf(const benchmark::State& state) {
   TukeyState st;
   st.TukeyR = static_cast<std::int32_t>(state.range(0));
   st.TukeyNu = static_cast<std::int32_t>(state.range(1));
   InitSDensity(st);
+  return st;
+}
+
+void BM_CumTukeyEN(benchmark::State& state) {
+  TukeyState st = StateOf(state);
   const Extended x = 3.5L / std::sqrt(Extended{2});
   for (auto _ : state) benchmark::DoNotOptimize(CumTukeyEN(st, x));
 }
@@ -25,10 +31,7 @@ BENCHMARK(BM_CumTukeyEN)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMill
 
 // What a Newton step costs: the derivative with the distribution function from the same pass.
 void BM_DCumTukeyENWithCum(benchmark::State& state) {
-  TukeyState st;
-  st.TukeyR = static_cast<std::int32_t>(state.range(0));
-  st.TukeyNu = static_cast<std::int32_t>(state.range(1));
-  InitSDensity(st);
+  TukeyState st = StateOf(state);
   const Extended x = 3.5L / std::sqrt(Extended{2});
   Extended cum = 0;
   for (auto _ : state) benchmark::DoNotOptimize(DCumTukeyENWithCum(st, x, cum));
