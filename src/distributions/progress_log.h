@@ -24,4 +24,22 @@ inline constexpr int kMaxBisectionSteps = 20000;
 
 [[noreturn]] void ThrowSearchDiverged();
 
+// The fallback of both Newton searches: from x, halve down until F(lo) < target and step up by
+// ones until F(hi) > target. Both loops end whenever 0 < target < 1.
+template <class Fn>
+void BracketRoot(Fn&& F, Extended x, Extended target, Extended& lo, Extended& hi) {
+  lo = x;
+  int steps = 0;
+  do {
+    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
+    lo = lo * 0.5L;
+  } while (!(F(lo) < target));
+  hi = x;
+  steps = 0;
+  do {
+    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
+    hi = hi + 1;
+  } while (!(F(hi) > target));
+}
+
 }  // namespace regwfq::distributions

@@ -89,18 +89,9 @@ void NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, Progr
       return;
     }
   }
-  Extended lo = x;
-  int steps = 0;
-  do {
-    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
-    lo = lo * 0.5L;
-  } while (!(F(lo) < target));
-  Extended hi = x;
-  steps = 0;
-  do {
-    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
-    hi = hi + 1;
-  } while (!(F(hi) > target));
+  Extended lo = 0;
+  Extended hi = 0;
+  BracketRoot(F, x, target, lo, hi);
   BisectF(F, x, 1, target, lo, hi, tol, form, owner);
 }
 

@@ -64,8 +64,8 @@ int TukeyOuterEnds(const TukeyState& st, Extended ends[6]);
 
 // Midpoint bisection of F(x) = target on [lo, hi]; direction 1 for an increasing F.
 template <class Fn>
-void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended lo,
-             Extended hi, ProgressWindow* form, SearchHost& owner) {
+void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended lo, Extended hi,
+             ProgressWindow* form, SearchHost& owner) {
   const Extended fLo = F(lo);
   const Extended fHi = F(hi);
   if ((fHi - target) * (fLo - target) > 0) {
@@ -119,18 +119,9 @@ void NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* for
     ProgressLog(form, "x = ", x);
     if (std::fabs(x - x0) < 1e-7L * (std::fabs(x) + std::fabs(x0))) return;
   }
-  Extended lo = x;
-  int steps = 0;
-  do {
-    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
-    lo = lo * 0.5L;
-  } while (!(F(lo) < target));
-  Extended hi = x;
-  steps = 0;
-  do {
-    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
-    hi = hi + 1;
-  } while (!(F(hi) > target));
+  Extended lo = 0;
+  Extended hi = 0;
+  BracketRoot(F, x, target, lo, hi);
   BisectQ(F, x, 1, target, lo, hi, form, owner);
 }
 
