@@ -16,6 +16,7 @@
 #include "analysis/critical_value_services.h"
 #include "analysis/platform.h"
 #include "analysis/report_writer.h"
+#include "common/temp_dir.h"
 #include "distributions/headless_host.h"
 #include "formats/cp932.h"
 
@@ -145,27 +146,5 @@ inline std::string Cp932Lines(const std::vector<std::string>& utf8_lines) {
   for (const std::string& line : utf8_lines) bytes += formats::Utf8ToCp932(line) + "\r\n";
   return bytes;
 }
-
-// A fresh empty folder under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("regwfq-analysis-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace regwfq::analysis::testing

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
+
 namespace regwfq::cli_testing {
 
 struct CliResult {
@@ -44,26 +46,19 @@ inline std::string ShellQuoted(const std::string& arg) {
 // A fresh folder for one test: the current folder of the command, its outputs and files.
 class CliSandbox {
  public:
-  CliSandbox() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("regwfq-cli-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-  }
-  ~CliSandbox() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  CliSandbox() : dir_("regwfq-cli-") {}
   CliSandbox(const CliSandbox&) = delete;
   CliSandbox& operator=(const CliSandbox&) = delete;
 
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
   std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
 
   // Runs regwfq-cli in the sandbox folder with the given arguments.
   CliResult Run(const std::vector<std::string>& args) const {
     std::string command = "cd ";
-    command.append(ShellQuoted(dir_.string())).append(" && ").append(ShellQuoted(REGWFQ_CLI_PATH));
+    command.append(ShellQuoted(dir_.path().string()))
+        .append(" && ")
+        .append(ShellQuoted(REGWFQ_CLI_PATH));
     for (const std::string& arg : args) command.append(" ").append(ShellQuoted(arg));
     const auto out_path = dir_ / ".stdout";
     const auto err_path = dir_ / ".stderr";
@@ -82,7 +77,7 @@ class CliSandbox {
   // The files the command left in the sandbox, by name.
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -90,7 +85,7 @@ class CliSandbox {
   }
 
  private:
-  std::filesystem::path dir_;
+  TempDir dir_;
 };
 
 }  // namespace regwfq::cli_testing
