@@ -9,6 +9,7 @@
 #include "analysis/calc_command.h"
 #include "analysis/data_file.h"
 #include "analysis/platform.h"
+#include "cli_options.h"
 #include "distributions/critical_values.h"
 #include "distributions/headless_host.h"
 #include "formats/errors.h"
@@ -17,83 +18,17 @@
 namespace {
 
 using regwfq::Extended;
+namespace cli = regwfq::cli;
 namespace analysis = regwfq::analysis;
 namespace distributions = regwfq::distributions;
 namespace formats = regwfq::formats;
 
+using cli::Mode;
+using cli::Options;
+
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-
-constexpr const char* kUsageText =
-    "Usage:\n"
-    "  regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--log]\n"
-    "      Runs the omnibus F test and the REGW FQ step-down tests on the conditions, MSWG\n"
-    "      and N of DATAFILE at the level PCT percent (default 5) and writes the report.\n"
-    "  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
-    "      Prints the studentized range critical value for R means and NU degrees of freedom.\n"
-    "  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
-    "      Prints the F critical value for DF1 and DF2 degrees of freedom.\n"
-    "  regwfq-cli --help\n"
-    "--log echoes the log lines of every critical value search to standard error.\n"
-    "Exit codes: 0 done, 1 bad input or failed run, 2 usage error.\n";
-
-enum class Mode { Analysis, Q, F };
-
-struct Options {
-  Mode mode = Mode::Analysis;
-  std::vector<std::string> operands;  // DATAFILE, or the two numbers of --q / --f
-  std::string alpha = "5";
-  std::optional<std::string> output;
-  bool log = false;
-  bool help = false;
-};
-
-struct UsageError {
-  std::string message;
-};
-
-Options ParseArguments(int argc, char** argv) {
-  Options options;
-  bool mode_given = false;
-  const auto value_of = [&](int& i, const std::string& option) {
-    if (i + 1 >= argc) throw UsageError{option + " needs a value"};
-    return std::string(argv[++i]);
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--alpha") {
-      options.alpha = value_of(i, arg);
-    } else if (arg == "--output") {
-      options.output = value_of(i, arg);
-      if (options.output->empty()) throw UsageError{"--output needs a file name"};
-    } else if (arg == "--log") {
-      options.log = true;
-    } else if (arg == "--q" || arg == "--f") {
-      if (mode_given) throw UsageError{"give only one of --q and --f"};
-      mode_given = true;
-      options.mode = arg == "--q" ? Mode::Q : Mode::F;
-      if (i + 2 >= argc) throw UsageError{arg + " needs two values"};
-      options.operands.push_back(argv[++i]);
-      options.operands.push_back(argv[++i]);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError{"unknown option " + arg};
-    } else {
-      if (mode_given || !options.operands.empty()) throw UsageError{"unexpected argument " + arg};
-      options.operands.push_back(arg);
-    }
-  }
-  if (options.help) return options;
-  if (options.mode == Mode::Analysis) {
-    if (options.operands.empty()) throw UsageError{"DATAFILE is missing"};
-    if (!options.output) throw UsageError{"--output REPORT is missing"};
-  } else if (options.output) {
-    throw UsageError{"--output is only for an analysis of a data file"};
-  }
-  return options;
-}
 
 // The main window's inputs, filled from a data file and the --alpha text.
 class DataFileInput final : public analysis::InputSource {
@@ -239,13 +174,17 @@ int RunCriticalValue(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   try {
-    options = ParseArguments(argc, argv);
-  } catch (const UsageError& e) {
-    std::cerr << "regwfq-cli: " << e.message << "\n" << kUsageText;
+    options = cli::ParseArguments(argc, argv);
+  } catch (const cli::UsageError& e) {
+    std::cerr << "regwfq-cli: " << e.what() << "\n" << cli::UsageText();
     return kUsage;
   }
   if (options.help) {
-    std::cout << kUsageText;
+    std::cout << cli::HelpText();
+    return kOk;
+  }
+  if (options.version) {
+    std::cout << cli::VersionText();
     return kOk;
   }
   // The same separator as the window, so both write the same report.

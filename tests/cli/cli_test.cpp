@@ -31,6 +31,9 @@ TEST(CliUsageTest, UsageErrorsExitTwo) {
       {"--q", "3"},
       {"--q", "3", "20", "--f", "1", "2"},
       {"--f", "1", "2", "--output", "r.txt"},
+      {"d.txt", "--output", ""},            // empty file name
+      {"--q", "3", "20", "--q", "4", "5"},  // one value twice
+      {"--q", "3", "20", "d.txt"},          // a data file beside --q
   };
   for (const auto& args : cases) {
     CliSandbox sandbox;
@@ -49,6 +52,14 @@ TEST(CliUsageTest, HelpGoesToStandardOutput) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("Usage:"), std::string::npos);
   EXPECT_NE(result.out.find("--output REPORT"), std::string::npos);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(CliUsageTest, VersionGoesToStandardOutput) {
+  CliSandbox sandbox;
+  const CliResult result = sandbox.Run({"--version"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out.rfind("regwfq-cli " REGWFQ_VERSION "\n", 0), 0u) << result.out;
   EXPECT_EQ(result.err, "");
 }
 

@@ -1,0 +1,140 @@
+#include "cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+namespace regwfq::cli {
+namespace {
+
+// GNU's "Usage: ... / or: ..." layout, which help2man turns into the man page's synopsis.
+constexpr const char* kForms =
+    "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--log]\n"
+    "  or:  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
+    "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
+    "  or:  regwfq-cli --help | --version\n";
+
+constexpr const char* kDescription =
+    "Runs the omnibus F test and the REGW FQ step-down tests on the conditions, MSWG and N of\n"
+    "DATAFILE at the level PCT percent (default 5) and writes the report to REPORT, or prints\n"
+    "a single studentized range (--q) or F (--f) critical value.\n";
+
+constexpr const char* kFooter =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  bad input or a failed run (the message goes to standard error)\n"
+    "  2  a usage error";
+
+// CLI11's option list, with the forms and the description above in place of its usage line,
+// and each option shown with the value names given to it rather than its type.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return std::string(kForms) + "\n" + kDescription;
+  }
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string spaced;
+    for (char c : CLI::Formatter::make_option_name(option, positional)) {
+      spaced += c;
+      if (c == ',') spaced += ' ';
+    }
+    return spaced;
+  }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_option_text().empty() ? "" : " " + option->get_option_text();
+  }
+};
+
+// What CLI11 fills in; turned into Options once the whole line is read.
+struct Fields {
+  Options options;
+  std::vector<std::string> data_files;
+  std::vector<std::string> q;
+  std::vector<std::string> f;
+  std::string output;
+};
+
+// Every option of the command line. A new option is a field in Options and one call here.
+void Declare(CLI::App& app, Fields& fields) {
+  Options& o = fields.options;
+  auto formatter = std::make_shared<HelpFormatter>();
+  formatter->column_width(20);
+  app.formatter(formatter);
+  app.footer(kFooter);
+  app.set_help_flag();
+  app.add_flag("-h,--help", o.help, "Print this help and exit.");
+  app.add_flag("--version", o.version, "Print the version and exit.");
+  app.add_option("DATAFILE", fields.data_files,
+                 "The data file: MSWG, N and the conditions (Shift-JIS).")
+      ->option_text(" ");
+  app.add_option("--alpha", o.alpha, "The level in percent, as typed in Alpha(%) (default 5).")
+      ->option_text("PCT")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--output", fields.output, "The report to write (replaced if it exists).")
+      ->option_text("REPORT")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->check([](const std::string& name) {
+        return name.empty() ? std::string("--output needs a file name") : std::string();
+      });
+  app.add_option("--q", fields.q, "Print the studentized range critical value for R means, NU df.")
+      ->expected(2)
+      ->option_text("R NU");
+  app.add_option("--f", fields.f, "Print the F critical value for DF1 and DF2 degrees of freedom.")
+      ->expected(2)
+      ->option_text("DF1 DF2");
+  app.add_flag("--log", o.log, "Echo every critical value search's log lines to standard error.");
+}
+
+// The rules between options that CLI11 cannot state: which operands each form needs.
+Options Checked(const CLI::App& app, Fields fields) {
+  Options options = std::move(fields.options);
+  if (app.count("--output") > 0) options.output = fields.output;
+  if (options.help || options.version) return options;
+  if (!fields.q.empty() && !fields.f.empty()) throw UsageError("give only one of --q and --f");
+  if (!fields.q.empty() || !fields.f.empty()) {
+    options.mode = fields.q.empty() ? Mode::F : Mode::Q;
+    options.operands = fields.q.empty() ? fields.f : fields.q;
+    if (!fields.data_files.empty()) {
+      throw UsageError("unexpected argument " + fields.data_files.front());
+    }
+    if (options.output) throw UsageError("--output is only for an analysis of a data file");
+    return options;
+  }
+  if (fields.data_files.empty()) throw UsageError("DATAFILE is missing");
+  if (fields.data_files.size() > 1) throw UsageError("unexpected argument " + fields.data_files[1]);
+  if (!options.output) throw UsageError("--output REPORT is missing");
+  options.operands = std::move(fields.data_files);
+  return options;
+}
+
+}  // namespace
+
+Options ParseArguments(int argc, const char* const* argv) {
+  CLI::App app("", "regwfq-cli");
+  Fields fields;
+  Declare(app, fields);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  return Checked(app, std::move(fields));
+}
+
+std::string HelpText() {
+  CLI::App app("", "regwfq-cli");
+  Fields fields;
+  Declare(app, fields);
+  return app.help();
+}
+
+std::string UsageText() {
+  return std::string(kForms) + "Try 'regwfq-cli --help' for more information.\n";
+}
+
+std::string VersionText() {
+  return "regwfq-cli " REGWFQ_VERSION
+         "\nCopyright (c) the regwfq developers.\n"
+         "This is free software under the MIT License; there is NO warranty.\n";
+}
+
+}  // namespace regwfq::cli

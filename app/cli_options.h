@@ -1,0 +1,41 @@
+// regwfq-cli's command line: what it asks for, parsed into plain values.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace regwfq::cli {
+
+enum class Mode { Analysis, Q, F };
+
+// What the command line asks for; main() dispatches on it.
+struct Options {
+  Mode mode = Mode::Analysis;
+  std::vector<std::string> operands;  // DATAFILE, or the two numbers of --q / --f
+  std::string alpha = "5";
+  std::optional<std::string> output;
+  bool log = false;
+  bool help = false;
+  bool version = false;
+};
+
+// A command line that cannot be run as given: exit code 2 with the short usage text.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError. With --help or --version set, nothing else is checked.
+Options ParseArguments(int argc, const char* const* argv);
+
+// The full --help text: the forms of the command, every option and the exit codes.
+std::string HelpText();
+
+// The forms of the command alone, printed after a usage error.
+std::string UsageText();
+
+// "regwfq-cli VERSION" and the copyright, for --version.
+std::string VersionText();
+
+}  // namespace regwfq::cli
