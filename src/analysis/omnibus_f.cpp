@@ -10,17 +10,22 @@ using formats::IntegerToText;
 using formats::RealToText;
 
 Extended OmnibusFStatistic(const CalcRun& run) {
-  const auto n = static_cast<Extended>(run.N);
-  Extended s1 = 0.0L;
-  Extended s2 = 0.0L;
-  for (std::int32_t i = 1; i <= run.A; ++i) {
-    const Extended mean = run.Means[static_cast<std::size_t>(i)].Mean;
-    s1 = (n * mean) + s1;
-    s2 = ((mean * mean) * n) + s2;
+  // Deviations about the computed grand mean, with the correction term sum(d)^2 / A that takes
+  // out the centre's own rounding: the plain sums N*m^2 and N*m cancel to noise when the means
+  // share many leading digits (1000000000.4 and 1000000000.5 gave F = 0 instead of 10.5).
+  const std::size_t a = static_cast<std::size_t>(run.A);
+  Extended sum = 0.0L;
+  for (std::size_t i = 1; i <= a; ++i) sum += run.Means[i].Mean;
+  const Extended centre = sum / static_cast<Extended>(run.A);
+  Extended sum_d = 0.0L;
+  Extended sum_d2 = 0.0L;
+  for (std::size_t i = 1; i <= a; ++i) {
+    const Extended d = run.Means[i].Mean - centre;
+    sum_d += d;
+    sum_d2 += d * d;
   }
-  // The total count in 64 bits: A * N can pass 32 bits when (N - 1) * A does not.
-  const auto total = static_cast<Extended>(static_cast<std::int64_t>(run.A) * run.N);
-  const Extended between = s2 - s1 * s1 / total;
+  const Extended squares = sum_d2 - sum_d * sum_d / static_cast<Extended>(run.A);
+  const Extended between = static_cast<Extended>(run.N) * squares;
   return between / (static_cast<Extended>(run.A - 1) * run.MSWG);
 }
 

@@ -6,7 +6,8 @@
 
 namespace regwfq::analysis {
 
-// The one-way ANOVA F statistic by the sums S1 = sum N*mean and S2 = sum mean*mean*N.
+// The one-way ANOVA F statistic N * sum (mean - grand mean)^2 / ((A - 1) * MSWG), formed about
+// the grand mean so that it keeps its digits whatever offset the means share.
 Extended OmnibusFStatistic(const CalcRun& run);
 
 // The omnibus F test: sets FCrit and FStat, writes its report lines and answers whether the

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <random>
 
+#include "analysis/range_criticals.h"
 #include "analysis/report_lines.h"
 #include "distributions/float_faults.h"
 #include "fakes.h"
@@ -61,6 +62,35 @@ TEST(TestRangeTest, StatisticAndVerdict) {
   EXPECT_EQ(ResultName(t.Verdict), "SIG");
   run.QCrit[2] = 1.5000000001L;
   EXPECT_EQ(ResultName(TestRange(run, 1, 2).Verdict), "NSIG");
+}
+
+// The ordering and the q statistics use only comparisons and differences of two means, which
+// are exact for means that share an offset: Howell's means in a shuffled order, shifted as far
+// as 1e12 (and scaled by powers of two, with MSWG scaled by the square), sort the same way and
+// give the same q statistics as the plain ones (standard error 2 * scale).
+TEST(TestRangeTest, SharedOffsetLeavesOrderAndStatistics) {
+  const int howell[] = {29, 4, 24, 10, 11};
+  const std::vector<std::int32_t> order = {2, 4, 5, 3, 1};
+  for (Extended scale : {1.0L, 0x1p-10L, 0x1p10L}) {
+    for (Extended offset : {0.0L, 1e6L, -1e9L, 1e11L, 1e12L}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << static_cast<double>(offset) << ", scale "
+                                        << static_cast<double>(scale));
+      std::vector<Extended> means;
+      for (int m : howell) means.push_back(offset + scale * m);
+      CalcRun run = MakeRun(means, 32 * scale * scale, 8);
+      SortMeans(run);
+      std::vector<std::int32_t> conds;
+      for (std::int32_t i = 1; i <= run.A; ++i) conds.push_back(run.Means[i].Cond);
+      EXPECT_EQ(conds, order);
+      run.QCrit.assign(6, 0);
+      for (std::int32_t L = 1; L < run.A; ++L) {
+        for (std::int32_t R = L + 1; R <= run.A; ++R) {
+          const Extended expected = (howell[order[R - 1] - 1] - howell[order[L - 1] - 1]) / 2.0L;
+          EXPECT_EQ(TestRange(run, L, R).Q, expected) << "<" << L << "," << R << ">";
+        }
+      }
+    }
+  }
 }
 
 TEST(TestRangeTest, StandardErrorUnderflowingToZeroIsAFault) {
