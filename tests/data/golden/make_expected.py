@@ -14,6 +14,7 @@ Run from the repository root:  /usr/bin/python3 tests/data/golden/make_expected.
 """
 import math
 import os
+from fractions import Fraction
 from decimal import Decimal, getcontext, ROUND_HALF_EVEN, ROUND_HALF_UP
 
 from scipy.stats import f as f_dist
@@ -205,18 +206,42 @@ def report(alpha_text, mswg_text, n_text, conds):
     return lines
 
 
+def extended_text(text):
+    """The exact decimal of the value regwfq reads for a number text: the nearest 80-bit value
+    (64-bit significand, ties to even)."""
+    x = Fraction(Decimal(text))
+    if x == 0:
+        return "0"
+    e = abs(x.numerator).bit_length() - abs(x.denominator).bit_length() - 64
+    while abs(x) >= Fraction(2) ** (e + 64):
+        e += 1
+    while abs(x) < Fraction(2) ** (e + 63):
+        e -= 1
+    m = round(x / Fraction(2) ** e)  # a Fraction rounds half to even
+    return f"{m * 2 ** e}" if e >= 0 else f"{m * 5 ** -e}E{e}"
+
+
+def write_case(folder, name, alpha, eol, final_eol, mswg, n, conds):
+    """Writes <name>.txt and <name>.expected into folder; returns the report's lines."""
+    data = [mswg, n, str(len(conds))]
+    for label, mean in conds:
+        data += [label, mean]
+    text = eol.join(data) + (eol if final_eol else "")
+    with open(os.path.join(folder, name + ".txt"), "wb") as f:
+        f.write(text.encode("cp932"))
+    lines = report(alpha, mswg, n, conds)
+    # The program holds MSWG and the means as 80-bit values: its report must not depend on that.
+    binary = report(alpha, extended_text(mswg), n, [(lab, extended_text(m)) for lab, m in conds])
+    assert binary == lines, f"{name}: the 80-bit reading of the inputs changes the report"
+    with open(os.path.join(folder, name + ".expected"), "wb") as f:
+        f.write("".join(line + "\r\n" for line in lines).encode("cp932"))
+    print(name, "alpha", alpha, "->", len(lines), "lines")
+    return lines
+
+
 def main():
     for name, alpha, eol, final_eol, mswg, n, conds in CASES:
-        data = [mswg, n, str(len(conds))]
-        for label, mean in conds:
-            data += [label, mean]
-        text = eol.join(data) + (eol if final_eol else "")
-        with open(os.path.join(HERE, name + ".txt"), "wb") as f:
-            f.write(text.encode("cp932"))
-        lines = report(alpha, mswg, n, conds)
-        with open(os.path.join(HERE, name + ".expected"), "wb") as f:
-            f.write("".join(line + "\r\n" for line in lines).encode("cp932"))
-        print(name, "alpha", alpha, "->", len(lines), "lines")
+        write_case(HERE, name, alpha, eol, final_eol, mswg, n, conds)
 
 
 if __name__ == "__main__":
