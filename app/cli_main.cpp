@@ -187,7 +187,5 @@ int main(int argc, char** argv) {
     std::cout << cli::VersionText();
     return kOk;
   }
-  // The same separator as the window, so both write the same report.
-  formats::UseLocaleDecimalSeparator();
   return options.mode == Mode::Analysis ? RunAnalysis(options) : RunCriticalValue(options);
 }

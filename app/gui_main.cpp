@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "formats/number_text.h"
 #include "ui/error_display.h"
 #include "ui/main_form.h"
 #include "ui/user_dialogs.h"
@@ -35,9 +34,6 @@ int main(int argc, char* argv[]) {
   app.setApplicationName(regwfq::ui::ApplicationTitleFromExecutable(
       argc > 0 ? QString::fromLocal8Bit(argv[0]) : QStringLiteral("regwfq")));
   app.setApplicationVersion(QStringLiteral(REGWFQ_VERSION));
-
-  // Numbers are read and written with the user's decimal separator, as in regwfq-cli.
-  regwfq::formats::UseLocaleDecimalSeparator();
 
   regwfq::ui::QtUserDialogs dialogs;
   regwfq::ui::TForm1 Form1(dialogs);

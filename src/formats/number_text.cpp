@@ -1,9 +1,7 @@
 #include "formats/number_text.h"
 
-#include <langinfo.h>
 #include <locale.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,8 +13,6 @@
 namespace regwfq::formats {
 
 namespace {
-
-std::atomic<char> g_decimal_separator{'.'};
 
 bool IsBlank(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -48,24 +44,6 @@ locale_t CLocale() {
 
 }  // namespace
 
-char DecimalSeparator() { return g_decimal_separator.load(std::memory_order_relaxed); }
-
-void SetDecimalSeparator(char separator) {
-  g_decimal_separator.store(separator, std::memory_order_relaxed);
-}
-
-void UseLocaleDecimalSeparator() {
-  // Asked of a locale object of our own, so the process's C locale (and strtold) stay as they are.
-  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (user == static_cast<locale_t>(0)) return;  // the environment names no usable locale
-  const char* radix = nl_langinfo_l(RADIXCHAR, user);
-  if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0' &&
-      static_cast<unsigned char>(radix[0]) < 0x80) {
-    SetDecimalSeparator(radix[0]);
-  }
-  freelocale(user);
-}
-
 std::string RealToText(Extended x, int precision) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
@@ -74,6 +52,7 @@ std::string RealToText(Extended x, int precision) {
 
   // 18 significant decimal digits, correctly rounded from the binary value; the half-up rule
   // then applies to these decimal digits, so 0.125 at 2 digits gives 0.13 as a user expects.
+  // Only digits and the exponent are taken, so whatever radix LC_NUMERIC gives printf is skipped.
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(x));
   std::string digits;
@@ -100,7 +79,7 @@ std::string RealToText(Extended x, int precision) {
   }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
-  const char sep = DecimalSeparator();
+  const char sep = '.';
   const int n = static_cast<int>(digits.size());
   const int d = decimal_exponent;
   std::string out;
@@ -134,7 +113,6 @@ std::string RealToText(Extended x, int precision) {
 std::string IntegerToText(std::int64_t n) { return std::to_string(n); }
 
 Extended TextToReal(std::string_view s) {
-  const char sep = DecimalSeparator();
   std::size_t i = 0;
   const std::size_t len = s.size();
   while (i < len && IsBlank(s[i])) ++i;
@@ -142,7 +120,7 @@ Extended TextToReal(std::string_view s) {
   if (i < len && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t mantissa_digits = 0;
   while (i < len && IsDigit(s[i])) ++i, ++mantissa_digits;
-  if (i < len && s[i] == sep) {
+  if (i < len && s[i] == '.') {
     ++i;
     while (i < len && IsDigit(s[i])) ++i, ++mantissa_digits;
   }
@@ -159,10 +137,7 @@ Extended TextToReal(std::string_view s) {
   if (i != len) ThrowNotReal(s);
 
   // The syntax is checked, so strtold sees only a plain decimal number in "C" form.
-  std::string normalised(s.substr(start, end - start));
-  for (char& c : normalised) {
-    if (c == sep) c = '.';
-  }
+  const std::string normalised(s.substr(start, end - start));
   errno = 0;
   char* stop = nullptr;
   const Extended value = strtold_l(normalised.c_str(), &stop, CLocale());

@@ -15,7 +15,8 @@ std::string RealToText(Extended x, int precision);
 // Decimal digits with "-" before a negative value.
 std::string IntegerToText(std::int64_t n);
 
-// Optional blanks, sign, digits with an optional decimal separator, optional exponent, blanks.
+// Optional blanks, sign, digits with an optional ".", optional exponent, blanks; "." whatever
+// the locale, like RealToText, so files and command lines mean the same on every machine.
 // Throws EConvertError "'s' は浮動小数点数ではありません" on anything else or on overflow.
 Extended TextToReal(std::string_view s);
 
@@ -25,12 +26,5 @@ std::int32_t TextToInteger(std::string_view s);
 
 // Removes bytes 0..32 from both ends (a double-byte blank stays).
 std::string TrimBlanks(std::string_view s);
-
-// The decimal separator used by RealToText and TextToReal; "." unless an app sets another.
-char DecimalSeparator();
-void SetDecimalSeparator(char separator);
-// Takes the separator of the user's LC_NUMERIC locale (LC_ALL, LC_NUMERIC, LANG), as both apps do,
-// so the window and the command line write the same report; keeps "." when none applies.
-void UseLocaleDecimalSeparator();
 
 }  // namespace regwfq::formats

@@ -12,13 +12,6 @@
 namespace regwfq::formats {
 namespace {
 
-// Restores the default separator even when a test fails half-way.
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char c) { SetDecimalSeparator(c); }
-  ~SeparatorGuard() { SetDecimalSeparator('.'); }
-};
-
 struct RealCase {
   Extended x;
   int precision;
@@ -91,14 +84,6 @@ TEST(RealToText, NonFiniteValues) {
   EXPECT_EQ(RealToText(-std::numeric_limits<Extended>::infinity(), 5), "-INF");
 }
 
-TEST(RealToText, UsesTheDecimalSeparator) {
-  SeparatorGuard guard(',');
-  EXPECT_EQ(RealToText(1.5L, 5), "1,5");
-  EXPECT_EQ(RealToText(-1.2345e-7L, 5), "-1,2345E-7");
-  EXPECT_EQ(RealToText(0.05L, 5), "0,05");
-  EXPECT_EQ(RealToText(100.0L, 5), "100");
-}
-
 TEST(IntegerToText, DecimalWithMinus) {
   EXPECT_EQ(IntegerToText(0), "0");
   EXPECT_EQ(IntegerToText(42), "42");
@@ -143,13 +128,6 @@ TEST(TextToReal, RejectsAnythingElseNamingTheText) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' は浮動小数点数ではありません");
     }
   }
-}
-
-TEST(TextToReal, UsesTheDecimalSeparator) {
-  SeparatorGuard guard(',');
-  EXPECT_EQ(TextToReal("1,5"), 1.5L);
-  EXPECT_EQ(TextToReal("-2,5E-1"), -0.25L);
-  EXPECT_THROW(TextToReal("1.5"), EConvertError);
 }
 
 TEST(TextToReal, RoundTripsRealToTextAtFullPrecision) {

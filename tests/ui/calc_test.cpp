@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "common/comma_locale.h"
 #include "ui/progress_forms.h"
 #include "window_fixture.h"
 
@@ -167,6 +168,30 @@ TEST_F(CalcTest, ACompleteRunWritesTheReportShowsItsPathAndEndsTheApplication) {
   EXPECT_FALSE(form->isVisible()) << "a finished analysis closes the main window";
   EXPECT_EQ(VisibleProgressForm(), nullptr);
   EXPECT_FALSE(HeldOpen(dir / "report.txt"));
+}
+
+// Qt puts the user's locale in force for the C library; a German one must neither refuse
+// "5.25" nor write "2,5" into the report.
+TEST_F(CalcTest, NumbersUseTheDotUnderACommaLocale) {
+  CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no comma locale installed (localedef -i de_DE -f UTF-8)";
+  TypeInto(form->AEdit, "2.5");
+  TypeInto(form->MSWGEdit, "0.5");
+  TypeInto(form->NEdit, "10");
+  TypeIntoCell(1, 1, "A");
+  TypeIntoCell(1, 2, "5.25");
+  TypeIntoCell(2, 1, "B");
+  TypeIntoCell(2, 2, "3.1");
+  dialogs.file_answers.push_back(Path("report.txt"));
+  form->CalcButton->click();
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.boxes[0].text.toStdString();
+  EXPECT_EQ(dialogs.boxes[0].text, "Calculation ended...Output File = " + Path("report.txt"));
+  const std::string report = ReadBytes(dir / "report.txt");
+  for (const char* line : {"5.25\r\n", "\r\nMSWG = 0.5\r\n", "\r\nAlpha = 2.5%\r\n",
+                           "\r\nF test statistic = 46.225\r\n"}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << " missing from\n" << report;
+  }
 }
 
 TEST_F(CalcTest, CommandsGivenDuringARunAreHeldBack) {
