@@ -9,6 +9,7 @@ packages=(
   libcli11-dev                       # regwfq-cli's command line
   qt6-base-dev libgl-dev             # Qt 6 Widgets (Qt's CMake package wants the GL headers)
   fonts-noto-cjk                     # a Japanese gothic font for the window's texts (and its test)
+  locales                            # localedef: CI makes a comma locale for the tests
 )
 if [[ "${1:-}" != "--ci" ]]; then
   packages+=(
