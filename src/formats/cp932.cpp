@@ -65,7 +65,34 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is malformed.
+}  // namespace
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  thread_local Converter converter("CP932", "UTF-8");
+  std::string out;
+  std::size_t bad_at = 0;
+  if (converter.Run(utf8, &out, &bad_at)) return out;
+  const std::size_t n = Utf8SequenceLength(utf8, bad_at);
+  if (n == 0) {
+    // Not text at all, so it cannot be quoted: show the bytes.
+    throw EConvertError("UTF-8 として正しくないバイト列を含むテキストです (" +
+                        std::to_string(bad_at + 1) + " バイト目: " + Hex(utf8.substr(bad_at, 4)) +
+                        ")");
+  }
+  throw EConvertError("'" + EchoedText(utf8) + "' はShift-JIS (CP932) で表せない文字 '" +
+                      std::string(utf8.substr(bad_at, n)) + "' を含みます");
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  thread_local Converter converter("UTF-8", "CP932");
+  std::string out;
+  std::size_t bad_at = 0;
+  if (converter.Run(cp932, &out, &bad_at)) return out;
+  throw EConvertError("Shift-JIS (CP932) として正しくないバイト列です (" +
+                      std::to_string(bad_at + 1) + " バイト目: " + Hex(cp932.substr(bad_at, 2)) +
+                      ")");
+}
+
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   const auto lead = static_cast<unsigned char>(s[i]);
   std::size_t n = 0;
@@ -88,34 +115,6 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;
-}
-
-}  // namespace
-
-std::string Utf8ToCp932(std::string_view utf8) {
-  thread_local Converter converter("CP932", "UTF-8");
-  std::string out;
-  std::size_t bad_at = 0;
-  if (converter.Run(utf8, &out, &bad_at)) return out;
-  const std::size_t n = Utf8SequenceLength(utf8, bad_at);
-  if (n == 0) {
-    // Not text at all, so it cannot be quoted: show the bytes.
-    throw EConvertError("UTF-8 として正しくないバイト列を含むテキストです (" +
-                        std::to_string(bad_at + 1) + " バイト目: " + Hex(utf8.substr(bad_at, 4)) +
-                        ")");
-  }
-  throw EConvertError("'" + std::string(utf8) + "' はShift-JIS (CP932) で表せない文字 '" +
-                      std::string(utf8.substr(bad_at, n)) + "' を含みます");
-}
-
-std::string Cp932ToUtf8(std::string_view cp932) {
-  thread_local Converter converter("UTF-8", "CP932");
-  std::string out;
-  std::size_t bad_at = 0;
-  if (converter.Run(cp932, &out, &bad_at)) return out;
-  throw EConvertError("Shift-JIS (CP932) として正しくないバイト列です (" +
-                      std::to_string(bad_at + 1) + " バイト目: " + Hex(cp932.substr(bad_at, 2)) +
-                      ")");
 }
 
 std::size_t Cp932Width(std::string_view utf8) { return Utf8ToCp932(utf8).size(); }

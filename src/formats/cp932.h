@@ -15,6 +15,9 @@ std::string Utf8ToCp932(std::string_view utf8);
 // Throws EConvertError when the bytes are not valid CP932.
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// Length of the well-formed UTF-8 sequence that starts at utf8[i], or 0 when it is malformed.
+std::size_t Utf8SequenceLength(std::string_view utf8, std::size_t i);
+
 // Length of the text once encoded in CP932; throws like Utf8ToCp932.
 std::size_t Cp932Width(std::string_view utf8);
 

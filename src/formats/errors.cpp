@@ -1,8 +1,77 @@
 #include "formats/errors.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
+#include "formats/cp932.h"
+
 namespace regwfq::formats {
+
+namespace {
+
+constexpr std::size_t kEchoedCharacters = 60;
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  char buf[5];
+  for (unsigned char c : bytes) {
+    std::snprintf(buf, sizeof buf, "\\x%02X", c);
+    out += buf;
+  }
+}
+
+}  // namespace
+
+int IoResultFor(int os_error, bool creating) {
+  switch (os_error) {
+    case ENOENT:
+      return creating ? 3 : 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+      return 3;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return 5;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    case EIO:
+    case 0:
+      // EIO's own number would read as "access denied"; a failure that left no error number
+      // must still be reported. Both become the generic read or write fault.
+      return creating ? 29 : 30;
+    default:
+      return os_error;
+  }
+}
+
+std::string EchoedText(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  for (std::size_t shown = 0; i < text.size() && shown < kEchoedCharacters; ++shown) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = Utf8SequenceLength(text, i);
+    // C0 and C1 controls and DEL would act on a terminal; broken UTF-8 cannot be shown.
+    const bool control = lead < 0x20 || lead == 0x7F ||
+                         (n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+    if (n == 0 || control) {
+      AppendEscaped(out, text.substr(i, n == 0 ? 1 : n));
+      i += n == 0 ? 1 : n;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  if (i < text.size()) out += "…";
+  return out;
+}
 
 EInOutError::EInOutError(int code) : std::runtime_error(MessageFor(code)), code_(code) {}
 

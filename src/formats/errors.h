@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace regwfq::formats {
 
@@ -21,6 +22,15 @@ class EInOutError : public std::runtime_error {
  private:
   int code_;
 };
+
+// The I/O result users know for an operating system error number; a missing folder on
+// creation is a bad file name rather than a missing file.
+int IoResultFor(int os_error, bool creating);
+
+// A text the user typed or a file held, as a message quotes it: control bytes and bytes that
+// are not UTF-8 shown as \xNN, and anything after the first 60 characters replaced by "…",
+// so a huge or binary input cannot flood a message box or a terminal.
+std::string EchoedText(std::string_view text);
 
 // How an error that ends a command is shown to the user: the message, with "." appended when
 // its last byte sorts above "." (so the Japanese messages get one and "I/O エラー (5)" does not).

@@ -1,5 +1,7 @@
 #include "formats/line_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -19,39 +21,6 @@ constexpr int kNotOpenForInput = 104;
 constexpr int kNotOpenForOutput = 105;
 constexpr int kBadInteger = 106;
 constexpr char kEndOfInput = '\x1A';
-
-// Maps the operating system's error to the I/O result users know; a missing folder on
-// creation is a bad file name rather than a missing file.
-int IoResultFor(int err, bool creating) {
-  switch (err) {
-    case ENOENT:
-      return creating ? 3 : 2;
-    case ENOTDIR:
-      return 3;
-    case ENAMETOOLONG:
-    case EINVAL:
-      return 3;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return 5;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 101;
-    case EIO:
-    case 0:
-      // EIO's own number would read as "access denied"; a failure that left no error number
-      // must still be reported. Both become the generic read or write fault.
-      return creating ? 29 : 30;
-    default:
-      return err;
-  }
-}
 
 bool IsBlankOrLineEnd(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -85,6 +54,21 @@ LineFile LineFile::CreateForWriting(const std::string& path) {
   errno = 0;
   f.file_ = std::fopen(path.c_str(), "wb");
   if (f.file_ == nullptr) throw EInOutError(IoResultFor(errno, true));
+  f.open_ = true;
+  f.writing_ = true;
+  return f;
+}
+
+LineFile LineFile::AdoptForWriting(int fd, const std::string& path) {
+  LineFile f;
+  f.path_ = path;
+  errno = 0;
+  f.file_ = ::fdopen(fd, "wb");
+  if (f.file_ == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    throw EInOutError(IoResultFor(err, true));
+  }
   f.open_ = true;
   f.writing_ = true;
   return f;

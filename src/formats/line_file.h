@@ -16,6 +16,9 @@ class LineFile {
  public:
   static LineFile OpenForReading(const std::string& path);
   static LineFile CreateForWriting(const std::string& path);  // creates or empties
+  // Writes to a file already open for writing (one just created under a name of our own);
+  // takes the descriptor over, closing it even when this fails.
+  static LineFile AdoptForWriting(int fd, const std::string& path);
 
   LineFile(LineFile&& other) noexcept;
   LineFile& operator=(LineFile&& other) noexcept;

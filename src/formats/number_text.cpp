@@ -35,11 +35,11 @@ locale_t CLocale() {
 }
 
 [[noreturn]] void ThrowNotReal(std::string_view s) {
-  throw EConvertError("'" + std::string(s) + "' は浮動小数点数ではありません");
+  throw EConvertError("'" + EchoedText(s) + "' は浮動小数点数ではありません");
 }
 
 [[noreturn]] void ThrowNotInteger(std::string_view s) {
-  throw EConvertError("'" + std::string(s) + "' は整数ではありません");
+  throw EConvertError("'" + EchoedText(s) + "' は整数ではありません");
 }
 
 }  // namespace

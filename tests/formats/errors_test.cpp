@@ -38,5 +38,39 @@ TEST(ErrorDisplayText, AppendsAPeriodAfterBytesAbovePeriod) {
   EXPECT_EQ(ErrorDisplayText(""), "");
 }
 
+// Ordinary texts come back as they are; control bytes and broken UTF-8 are shown as \xNN and
+// only the first 60 characters are kept, never cutting a character in two.
+TEST(EchoedText, BoundsAndEscapesWhatItQuotes) {
+  const std::string sixty(60, '7');
+  const std::string kana60 = [] {
+    std::string s;
+    for (int i = 0; i < 60; ++i) s += "あ";
+    return s;
+  }();
+  const struct {
+    std::string text;
+    std::string echoed;
+  } cases[] = {
+      {"", ""},
+      {"abc", "abc"},
+      {" 1,5 ", " 1,5 "},
+      {"平均値 ラベル", "平均値 ラベル"},
+      {"b\xF0\x9F\x98\x80", "b\xF0\x9F\x98\x80"},  // an emoji is a character like any other
+      {std::string("1\0", 2), "1\\x00"},
+      {"\x1B[2J\t\r\n\x7F", "\\x1B[2J\\x09\\x0D\\x0A\\x7F"},
+      {"\xC2\x9B"
+       "1",
+       "\\xC2\\x9B1"},               // a C1 control (CSI)
+      {"a\xFF\x81", "a\\xFF\\x81"},  // not UTF-8
+      {sixty, sixty},
+      {sixty + "8", sixty + "…"},
+      {kana60 + "い", kana60 + "…"},
+      {std::string(10'000'000, '9'), std::string(60, '9') + "…"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EchoedText(c.text), c.echoed) << c.text.substr(0, 80);
+  }
+}
+
 }  // namespace
 }  // namespace regwfq::formats

@@ -117,9 +117,9 @@ TEST(TextToReal, AcceptsTheNumberSyntax) {
 }
 
 TEST(TextToReal, RejectsAnythingElseNamingTheText) {
-  const char* bad[] = {"",       " ",     "abc", "1.5x",  "1 5", "1e",      "e5",   ".",
-                       "-",      "inf",   "nan", "0x1p3", "1,5", "1.5.",    "--1",  "+-1",
-                       "1e5000", "1.5e+", "１",  "1e 5",  "- 1", "1.5e3.0", "1\n2", "INF"};
+  const char* bad[] = {"",       " ",     "abc", "1.5x",  "1 5", "1e",      "e5",  ".",
+                       "-",      "inf",   "nan", "0x1p3", "1,5", "1.5.",    "--1", "+-1",
+                       "1e5000", "1.5e+", "１",  "1e 5",  "- 1", "1.5e3.0", "INF"};
   for (const char* text : bad) {
     try {
       TextToReal(text);
@@ -128,6 +128,13 @@ TEST(TextToReal, RejectsAnythingElseNamingTheText) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' は浮動小数点数ではありません");
     }
   }
+  // A control byte is shown escaped rather than acting on the screen.
+  EXPECT_THROW(
+      try { TextToReal("1\n2"); } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'1\\x0A2' は浮動小数点数ではありません");
+        throw;
+      },
+      EConvertError);
 }
 
 TEST(TextToReal, RoundTripsRealToTextAtFullPrecision) {
