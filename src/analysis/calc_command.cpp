@@ -14,28 +14,21 @@ namespace regwfq::analysis {
 
 namespace {
 
-// Everything after the report file is created. A failure leaves the report closed with the
-// lines written so far, and the error goes on to the caller.
+// Everything after the report file is created. The report takes the place of the chosen file
+// only at its close; a failure or cancel before then drops it with the run, so a file of that
+// name keeps its content and the error goes on to the caller.
 void WriteReport(CalcRun& run, InputSource& input, Platform& platform,
                  const CriticalValueServices& services) {
-  try {
-    WriteDataLines(run);
-    run.Alpha = ReadAlpha(input);
-    run.Nu = *DegreesOfFreedom(run.N, run.A);  // checked when N was read
-    WriteMswgLines(run);
-    if (OmnibusFTest(run, services, platform)) {
-      OrderMeansAndCriticals(run, services, platform);
-      StepDownTests(run, platform);
-    }
-    run.Report->Close();
-  } catch (...) {
-    try {
-      run.Report->Close();
-    } catch (...) {
-      // The first failure is the one to report; the file keeps what was written.
-    }
-    throw;
+  WriteDataLines(run);
+  run.Alpha = ReadAlpha(input);
+  run.Nu = *DegreesOfFreedom(run.N, run.A);  // checked when N was read
+  WriteMswgLines(run);
+  if (OmnibusFTest(run, services, platform)) {
+    OrderMeansAndCriticals(run, services, platform);
+    StepDownTests(run, platform);
   }
+  platform.CheckCancelled();
+  run.Report->Close();
 }
 
 }  // namespace

@@ -13,9 +13,10 @@ enum class CalcOutcome {
   Completed,  // report written, final message shown, main window closed
 };
 
-// The Calc command from start to finish. Conversion, file and floating-point errors propagate
-// as exceptions after the report (if created) has been closed with the lines written so far;
-// the caller shows them with formats::ErrorDisplayText.
+// The Calc command from start to finish. Conversion, file and floating-point errors, and the
+// platform's cancel, propagate as exceptions once the unfinished report has been removed (a
+// file of the chosen name is left as it was); the caller shows errors with
+// formats::ErrorDisplayText.
 CalcOutcome RunCalcCommand(InputSource& input, Platform& platform);
 
 // The same run with the critical value services given, so the run can be exercised with known

@@ -12,7 +12,7 @@ using formats::IntegerToText;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return "'" + formats::EchoedText(text) + "'"; }
 
 // The conditions of the guarded step: a mean that is not a number is reported by its cell,
 // as the window's users know it; a label that Shift-JIS cannot hold is refused here, before
@@ -31,7 +31,8 @@ std::optional<std::string> ReadConditions(InputSource& input, CalcRun& run) {
     try {
       run.Means[at].Mean = formats::TextToReal(mean_text);
     } catch (const formats::EConvertError&) {
-      return "Possible Error ===>  Cells[" + IntegerToText(i) + ",2] = " + mean_text;
+      return "Possible Error ===>  Cells[" + IntegerToText(i) +
+             ",2] = " + formats::EchoedText(mean_text);
     }
     run.Means[at].Cond = i;
   }
@@ -64,7 +65,7 @@ std::optional<std::string> ReadCalcInputs(InputSource& input, CalcRun& run) {
   try {
     run.N = formats::TextToInteger(n_text);
   } catch (const formats::EConvertError&) {
-    return "Possible Error ===>  N = " + n_text;
+    return "Possible Error ===>  N = " + formats::EchoedText(n_text);
   }
   if (run.N < 2) return "N must be at least 2: " + Quoted(n_text);
   if (!DegreesOfFreedom(run.N, run.A)) {

@@ -1,21 +1,14 @@
 #include "analysis/data_file.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "formats/errors.h"
 #include "formats/line_file.h"
 #include "formats/number_text.h"
+#include "formats/replacing_file.h"
 
 namespace regwfq::analysis {
 
-namespace fs = std::filesystem;
 using formats::IntegerToText;
 
 namespace {
@@ -67,26 +60,13 @@ std::int32_t ReadCount(CountedLines& lines) {
       count = formats::TextToInteger(token);
     } catch (const formats::EConvertError&) {
       throw formats::EConvertError("The number of conditions" + where + " is not an integer: '" +
-                                   token + "'");
+                                   formats::EchoedText(token) + "'");
     }
     if (count < 1) {
       throw formats::EConvertError("The number of conditions" + where + " must be at least 1: '" +
-                                   token + "'");
+                                   formats::EchoedText(token) + "'");
     }
     return count;
-  }
-}
-
-fs::path TemporaryNameBeside(const fs::path& target) {
-  static std::atomic<unsigned> counter{0};
-  for (;;) {
-    std::string name = target.filename().string();
-    name.append(".tmp-").append(std::to_string(::getpid()));
-    name.append("-").append(std::to_string(counter++));
-    fs::path candidate = target;
-    candidate.replace_filename(name);
-    std::error_code ec;
-    if (!fs::exists(candidate, ec)) return candidate;
   }
 }
 
@@ -133,23 +113,9 @@ DataFileContents ReadDataFile(const std::string& path) {
 }
 
 void WriteDataFile(const std::string& path, const DataFileContents& contents) {
-  const fs::path target(path);
-  const fs::path temporary = TemporaryNameBeside(target);
-  try {
-    formats::LineFile file = formats::LineFile::CreateForWriting(temporary.string());
-    WriteAll(file, contents);
-    file.Close();
-    std::error_code ec;
-    const fs::file_status old_status = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old_status)) {
-      fs::permissions(temporary, old_status.permissions(), ec);  // keep the old file's mode
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) throw formats::EInOutError(errno);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw;
-  }
+  formats::ReplacingFile file(path);
+  WriteAll(file.File(), contents);
+  file.Commit();
 }
 
 }  // namespace regwfq::analysis

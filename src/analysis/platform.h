@@ -26,6 +26,10 @@ class Platform : public distributions::SearchHost {
   virtual std::optional<std::string> ChooseReportFile(const std::string& title) = 0;
   // Closing the main window ends the application.
   virtual void CloseMainWindow() = 0;
+  // Throws to abandon the run when the user has asked it to stop (as ProcessEvents does).
+  // Asked once more before the report takes the place of the chosen file, since a request
+  // such as a signal to the command line can come while no events are processed.
+  virtual void CheckCancelled() {}
 };
 
 }  // namespace regwfq::analysis

@@ -2,16 +2,13 @@
 
 namespace regwfq::analysis {
 
-ReportFile::ReportFile(const std::string& path)
-    : file_(formats::LineFile::CreateForWriting(path)) {}
+ReportFile::ReportFile(const std::string& path) : file_(path) {}
 
 void ReportFile::WriteLine(std::string_view utf8_text) {
-  file_.Write(utf8_text);
-  file_.WriteLineEnd();
+  file_.File().Write(utf8_text);
+  file_.File().WriteLineEnd();
 }
 
-void ReportFile::Close() {
-  if (file_.IsOpen()) file_.Close();
-}
+void ReportFile::Close() { file_.Commit(); }
 
 }  // namespace regwfq::analysis

@@ -3,20 +3,23 @@
 #include <string>
 #include <string_view>
 
-#include "formats/line_file.h"
+#include "formats/replacing_file.h"
 
 namespace regwfq::analysis {
 
 // Where the report's lines go. The run writes to a CP932 file; tests capture the lines.
 class ReportWriter {
  public:
-  virtual ~ReportWriter() = default;
+  virtual ~ReportWriter() = default;  // a report not closed is dropped
   // Writes one line and its line end.
   virtual void WriteLine(std::string_view utf8_text) = 0;
+  // Ends a complete report.
   virtual void Close() = 0;
 };
 
-// The report file: created (or emptied) on construction, every line checked as it is ended.
+// The report file: written beside the chosen name from construction, every line checked as it
+// is ended, and put in place of a file of that name only by Close(). A report dropped before
+// its Close() leaves no file behind and an existing file as it was.
 class ReportFile final : public ReportWriter {
  public:
   explicit ReportFile(const std::string& path);
@@ -24,7 +27,7 @@ class ReportFile final : public ReportWriter {
   void Close() override;
 
  private:
-  formats::LineFile file_;
+  formats::ReplacingFile file_;
 };
 
 }  // namespace regwfq::analysis

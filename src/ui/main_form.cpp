@@ -152,7 +152,7 @@ void TForm1::CalcButtonClick() {
   try {
     analysis::RunCalcCommand(input, platform);
   } catch (const RunCancelled&) {
-    // The user closed the window: the run has closed its report on the way out.
+    // The user closed the window: the unfinished report was dropped on the way out.
   } catch (...) {
     if (!cancel_requested_) ShowCurrentException(dialogs_, this);
   }

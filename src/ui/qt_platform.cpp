@@ -92,21 +92,21 @@ void QtPlatform::RepaintOwner() {
   if (owner_) owner_->repaint();
 }
 
-void QtPlatform::ThrowIfCancelled() const {
+void QtPlatform::CheckCancelled() {
   if (cancel_requested_ && cancel_requested_()) throw RunCancelled{};
 }
 
 void QtPlatform::ProcessEvents() {
-  ThrowIfCancelled();
+  CheckCancelled();
   {
     KeepFloatState keep;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
-  ThrowIfCancelled();
+  CheckCancelled();
 }
 
 void QtPlatform::ShowMessage(const std::string& text) {
-  ThrowIfCancelled();  // the user has left: no more questions
+  CheckCancelled();  // the user has left: no more questions
   KeepFloatState keep;
   dialogs_.ShowMessage(owner_.data(), ApplicationTitle(), QString::fromStdString(text));
 }
@@ -118,7 +118,7 @@ std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title
   open_dialog_.Title = QString::fromStdString(title);
   open_dialog_.FileName.clear();
   const bool chosen = open_dialog_.Execute(dialogs_, owner_.data());
-  ThrowIfCancelled();
+  CheckCancelled();
   if (!chosen) return std::nullopt;
   return open_dialog_.FileName.toStdString();
 }

@@ -70,13 +70,12 @@ class QtPlatform : public analysis::Platform {
   void RequestTerminate() override;
   std::optional<std::string> ChooseReportFile(const std::string& title) override;
   void CloseMainWindow() override;
+  void CheckCancelled() override;  // throws RunCancelled once the user closed the window
 
   bool CloseRequested() const { return close_requested_; }
   bool TerminateRequested() const { return terminate_requested_; }
 
  private:
-  void ThrowIfCancelled() const;
-
   QPointer<QWidget> owner_;
   FileDialog& open_dialog_;
   UserDialogs& dialogs_;

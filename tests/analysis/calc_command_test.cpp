@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file_size_limit.h"
+#include "common/folder_contents.h"
 #include "distributions/float_faults.h"
 #include "fakes.h"
 #include "formats/errors.h"
@@ -165,6 +167,22 @@ TEST_F(CalcCommandTest, BadInputsBeforeTheDialog) {
        {{"a", "1"}, {"b", "1"}},
        "MSWG must be greater than 0: '-1.5'"},
       {"one condition", "2", "x", {{"a", "1"}}, "The number of conditions must be at least 2: 1"},
+      // Echoed texts are bounded and show control bytes.
+      {"mean with a NUL byte",
+       "2",
+       "2",
+       {{"a", "1"}, {"b", std::string("1\0", 2)}},
+       "Possible Error ===>  Cells[2,2] = 1\\x00"},
+      {"N of a million digits",
+       "2",
+       std::string(1'000'000, '1'),
+       {{"a", "1"}, {"b", "1"}},
+       "Possible Error ===>  N = " + std::string(60, '1') + "…"},
+      {"negative MSWG of a million digits",
+       "-0." + std::string(1'000'000, '1'),
+       "2",
+       {{"a", "1"}, {"b", "1"}},
+       "MSWG must be greater than 0: '-0." + std::string(57, '1') + "…'"},
       {"label without a Shift-JIS form",
        "2",
        "2",
@@ -211,19 +229,9 @@ TEST_F(CalcCommandTest, BadMswgTextThrowsBeforeAnythingElse) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-// Alpha is read only once the report exists and its lines up to "N = " are written: a bad
-// text or level stops the run there, and the report keeps those lines.
-TEST_F(CalcCommandTest, BadAlphaStopsAfterTheNLine) {
-  const std::vector<std::string> data_lines = {
-      "データ ＝",
-      "",
-      "条件  1" + Blanks(9) + "c" + Blanks(13) + "10",
-      "条件  2" + Blanks(9) + "a" + Blanks(14) + "0",
-      "条件  3" + Blanks(9) + "d" + Blanks(13) + "11",
-      "条件  4" + Blanks(9) + "b" + Blanks(14) + "5",
-      "",
-      "N = 2",
-  };
+// Alpha is read only once the report file was created and its lines up to "N = " written: a
+// bad text or level stops the run there with its message, and the unfinished report goes.
+TEST_F(CalcCommandTest, BadAlphaStopsTheRunAndLeavesNoReport) {
   struct Case {
     std::string alpha, message;
   };
@@ -244,10 +252,152 @@ TEST_F(CalcCommandTest, BadAlphaStopsAfterTheNLine) {
     } catch (const formats::EConvertError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
-    EXPECT_EQ(Report(), Cp932Lines(data_lines));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_EQ(services.f_calls, 0);
     EXPECT_FALSE(platform.main_window_closed);
   }
+}
+
+// Thrown by the fake platform's event processing once the user has "closed the window".
+struct Cancelled {};
+
+class CancellingPlatform final : public Platform {
+ public:
+  explicit CancellingPlatform(FakePlatform& inner) : inner_(inner) {}
+  bool cancel = false;
+  std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
+      distributions::ProgressKind kind) override {
+    return inner_.OpenProgressWindow(kind);
+  }
+  void RepaintOwner() override {}
+  void ProcessEvents() override { CheckCancelled(); }
+  void ShowMessage(const std::string& text) override { inner_.ShowMessage(text); }
+  void RequestTerminate() override {}
+  std::optional<std::string> ChooseReportFile(const std::string& title) override {
+    return inner_.ChooseReportFile(title);
+  }
+  void CloseMainWindow() override { inner_.CloseMainWindow(); }
+  void CheckCancelled() override {
+    if (cancel) throw Cancelled{};
+  }
+
+ private:
+  FakePlatform& inner_;
+};
+
+// Every way a run can stop once the report file was created. Whatever it is, a file of the
+// chosen name keeps its bytes (or no file appears where there was none), no temporary file
+// stays, and the run ends with the error it always gave.
+TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeInput&, CriticalValueServices&, CancellingPlatform&)> arrange;
+    std::string error;  // part of the message
+  };
+  const std::vector<Case> cases = {
+      {"bad alpha", [](FakeInput& in, auto&, auto&) { in.alpha = "150"; },
+       "Alpha(%) must be greater than 0 and less than 100: '150'"},
+      // The squares of these means overflow in the F statistic.
+      {"floating-point fault",
+       [](FakeInput& in, auto&, auto&) {
+         in.conditions = {{"a", "1E3000"}, {"b", "2E3000"}};
+       },
+       "(F test statistic)"},
+      {"error from a search",
+       [](auto&, CriticalValueServices& sv, auto&) {
+         sv.SeekQ = [](std::int32_t, std::int32_t, const std::string&, Extended,
+                       distributions::SearchHost&) -> Extended {
+           throw distributions::EMathError("search failed");
+         };
+       },
+       "search failed"},
+      // The real q search refuses more than 10000 means, the first range of 10002 conditions.
+      {"more than 10001 conditions",
+       [](FakeInput& in, CriticalValueServices& sv, auto&) {
+         in.conditions.clear();
+         for (int i = 0; i < 10002; ++i) in.conditions.push_back({"c", std::to_string(i)});
+         sv.SeekQ = CriticalValueServices{}.SeekQ;
+       },
+       "10000"},
+      {"window closed during a q search",
+       [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
+         sv.SeekQ = [&pf](std::int32_t, std::int32_t, const std::string&, Extended,
+                          distributions::SearchHost& owner) -> Extended {
+           pf.cancel = true;
+           owner.ProcessEvents();
+           return 1;
+         };
+       },
+       ""},
+      // No events are processed in the F search: the cancel is seen before the report is put
+      // in place.
+      {"cancel seen at the end",
+       [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
+         sv.SeekF = [&pf](std::int32_t, std::int32_t, distributions::SearchHost&, Extended) {
+           pf.cancel = true;
+           return Extended{30};  // not significant: the report is complete after this
+         };
+       },
+       ""},
+  };
+  WriteBytes(dir / "other.txt", "another file");
+  for (const bool existing : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (existing ? ", existing report" : ", new report"));
+      std::filesystem::remove(dir / "report.txt");
+      if (existing) WriteBytes(dir / "report.txt", "the report of yesterday\r\n");
+      const auto before = FolderContents(dir.path());
+      FakeInput in = input;
+      CriticalValueServices sv = services.Services();
+      FakePlatform inner;
+      inner.report_path = (dir / "report.txt").string();
+      CancellingPlatform pf(inner);
+      c.arrange(in, sv, pf);
+      try {
+        RunCalcCommand(in, pf, sv);
+        ADD_FAILURE() << "the run completed";
+      } catch (const Cancelled&) {
+        EXPECT_EQ(c.error, "") << "cancelled instead of failing";
+      } catch (const std::exception& e) {
+        EXPECT_NE(c.error, "");
+        EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(FolderContents(dir.path()), before);
+      EXPECT_FALSE(inner.main_window_closed);
+      EXPECT_TRUE(inner.Messages().empty());
+    }
+  }
+}
+
+// A disk that fills while the report is written: the I/O error ends the run as before, and
+// the old report is still there.
+TEST_F(CalcCommandTest, FullDiskKeepsTheOldReport) {
+  WriteBytes(dir / "report.txt", "the report of yesterday\r\n");
+  const auto before = FolderContents(dir.path());
+  try {
+    FileSizeLimit limit(200);
+    Run();
+    ADD_FAILURE() << "the run completed";
+  } catch (const formats::EInOutError& e) {
+    EXPECT_EQ(e.Code(), 101);
+  }
+  EXPECT_EQ(FolderContents(dir.path()), before);
+  EXPECT_FALSE(platform.main_window_closed);
+}
+
+// The report goes through a symbolic link to the file it names; the link stays, and the final
+// message names the path that was chosen.
+TEST_F(CalcCommandTest, ReportChosenThroughASymbolicLink) {
+  std::filesystem::create_directory(dir / "reports");
+  WriteBytes(dir / "reports" / "r.txt", "old");
+  std::filesystem::create_symlink("reports/r.txt", dir / "report.txt");
+  ASSERT_EQ(Run(), CalcOutcome::Completed);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "report.txt"));
+  EXPECT_EQ(ReadBytes(dir / "reports" / "r.txt").substr(0, 11),
+            formats::Utf8ToCp932("データ ＝") + "\r\n");
+  EXPECT_EQ(platform.Messages().back(),
+            "Calculation ended...Output File = " + (dir / "report.txt").string());
+  EXPECT_EQ(FolderContents(dir / "reports").size(), 1u);
 }
 
 TEST_F(CalcCommandTest, ReportThatCannotBeCreatedEndsTheRunWithAnIoError) {
@@ -255,36 +405,6 @@ TEST_F(CalcCommandTest, ReportThatCannotBeCreatedEndsTheRunWithAnIoError) {
   EXPECT_THROW(Run(), formats::EInOutError);
   EXPECT_FALSE(platform.main_window_closed);
   EXPECT_TRUE(platform.Messages().empty());
-}
-
-// Means near the top of the Extended range: their squares overflow in the F statistic. The
-// run ends with a message naming the computation, the report keeps the data section.
-TEST_F(CalcCommandTest, FloatingPointFaultInAStageKeepsTheLinesWritten) {
-  input.conditions = {{"a", "1E3000"}, {"b", "2E3000"}};
-  try {
-    Run();
-    FAIL() << "no exception";
-  } catch (const distributions::EMathError& e) {
-    EXPECT_NE(std::string(e.what()).find("F test statistic"), std::string::npos) << e.what();
-  }
-  const std::string report = Report();
-  const std::string tail = "\r\nMSWG = 2\r\n";
-  ASSERT_GE(report.size(), tail.size());
-  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
-  EXPECT_FALSE(platform.main_window_closed);
-}
-
-TEST_F(CalcCommandTest, ErrorFromASearchEndsTheRunWithTheLinesWritten) {
-  CriticalValueServices failing = services.Services();
-  failing.SeekQ = [](std::int32_t, std::int32_t, const std::string&, Extended,
-                     distributions::SearchHost&) -> Extended {
-    throw distributions::EMathError("search failed");
-  };
-  EXPECT_THROW(RunCalcCommand(input, platform, failing), distributions::EMathError);
-  const std::string report = Report();
-  const std::string tail = formats::Utf8ToCp932(Blanks(29) + "my[3] = 11") + "\r\n";
-  ASSERT_GE(report.size(), tail.size());
-  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
 }
 
 }  // namespace

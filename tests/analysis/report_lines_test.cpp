@@ -75,14 +75,13 @@ TEST(ReportLinesTest, QStatisticLineUsesPositionsThenConditionNumbers) {
   EXPECT_EQ(ResultName(RangeResult::NSIG), "NSIG");
 }
 
-// The data section through the run, stopped by a bad alpha right after the "N = " line so no
-// stage runs: 12 conditions (numbers from 10 fill the width of 2), labels padded, empty,
+// The data section through the run, with a critical F so large that no q search runs:
+// 12 conditions (numbers from 10 fill the width of 2), labels padded, empty,
 // double-byte and longer than 10 bytes, means that need the exponent form. The condition
 // lines echo the parsed means, not the typed texts.
 TEST(DataSectionTest, EdgeCasesByteForByte) {
   TempDir dir;
   FakeInput input;
-  input.alpha = "x";
   input.mswg = "1";
   input.n = " 10";
   input.conditions = {
@@ -92,7 +91,9 @@ TEST(DataSectionTest, EdgeCasesByteForByte) {
   };
   FakePlatform platform;
   platform.report_path = (dir / "r.txt").string();
-  EXPECT_THROW(RunCalcCommand(input, platform, FakeServices{}.Services()), formats::EConvertError);
+  FakeServices services;
+  services.f_value = 1e4000L;  // above any F statistic of these means
+  EXPECT_EQ(RunCalcCommand(input, platform, services.Services()), CalcOutcome::Completed);
   const std::vector<std::string> expected = {
       "データ ＝",
       "",
@@ -112,7 +113,8 @@ TEST(DataSectionTest, EdgeCasesByteForByte) {
       "N = 10",
   };
   const std::string bytes = ReadBytes(dir / "r.txt");
-  EXPECT_EQ(bytes, Cp932Lines(expected));
+  const std::string data_section = Cp932Lines(expected);
+  EXPECT_EQ(bytes.substr(0, data_section.size()), data_section);
   // The double-byte label as Shift-JIS bytes on disk, behind its 6 blanks.
   EXPECT_NE(bytes.find("      \x93\xfa\x96\x7b"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "common/comma_locale.h"
+#include "common/folder_contents.h"
 #include "ui/progress_forms.h"
 #include "window_fixture.h"
 
@@ -79,9 +80,13 @@ TEST_F(CalcTest, ErrorsThatEndTheRunAreShownWithTheErrorDisplay) {
        "' は浮動小数点数ではありません."},
       {"bad alpha, read after the report was created", "32", "abc", "r.txt",
        "'abc' は浮動小数点数ではありません."},
+      {"alpha out of range", "32", "150", "r.txt",
+       "Alpha(%) must be greater than 0 and less than 100: '150'"},
       {"report in a missing folder", "32", "5", "missing/r.txt", "不正なファイル名です."},
   };
   TypeSmallAnalysis();
+  WriteBytes(dir / "r.txt", "the report of yesterday\r\n");
+  const auto before = FolderContents(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs.boxes.clear();
@@ -100,8 +105,27 @@ TEST_F(CalcTest, ErrorsThatEndTheRunAreShownWithTheErrorDisplay) {
     EXPECT_FALSE(form->Busy());
     EXPECT_FALSE(form->MSWGEdit->isReadOnly());
     EXPECT_TRUE(grid->EditingAllowed());
+    EXPECT_EQ(FolderContents(dir), before) << "the chosen file is left as it was";
   }
   EXPECT_FALSE(HeldOpen(dir / "r.txt"));
+}
+
+// What the window shows of a text it quotes is bounded, with control characters escaped.
+TEST_F(CalcTest, QuotedTextsInMessagesAreBounded) {
+  TypeSmallAnalysis();
+  form->MSWGEdit->setText(QString(100000, QLatin1Char('9')) + QChar(0x1B));
+  form->CalcButton->click();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "'" + QString(60, QLatin1Char('9')) +
+                                       QString::fromUtf8("…' は浮動小数点数ではありません."));
+
+  dialogs.boxes.clear();
+  form->MSWGEdit->setText("32");
+  grid->SetEditorMode(false);
+  grid->SetCell(2, 2, QString("1") + QChar(0) + "2");
+  form->CalcButton->click();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Possible Error ===>  Cells[2,2] = 1\\x002");
 }
 
 TEST_F(CalcTest, BadMeanStopsBeforeTheDialogWithItsMessage) {
@@ -223,37 +247,41 @@ TEST_F(CalcTest, CommandsGivenDuringARunAreHeldBack) {
   EXPECT_FALSE(form->isVisible());
 }
 
+// The run unwinds and drops its unfinished report: a file of the chosen name keeps its bytes,
+// a new name gets no file, and no temporary file stays.
 TEST_F(CalcTest, ClosingTheWindowDuringARunEndsTheRunCleanly) {
   for (const char* how : {"close box", "Exit button"}) {
-    SCOPED_TRACE(how);
-    if (!form->isVisible()) {
-      form = std::make_unique<TForm1>(dialogs);
-      grid = form->StringGrid1;
-      form->show();
-      QApplication::setActiveWindow(form.get());
-    }
-    dialogs.boxes.clear();
-    TypeSmallAnalysis();
-    const std::filesystem::path report = dir / (std::string(how) + ".txt");
-    dialogs.file_answers.push_back(QString::fromStdString(report.string()));
-    DuringQSearch([&](TProgressForm&) {
-      if (std::string(how) == "close box")
-        form->close();
-      else
-        form->ExitButton->click();
-      EXPECT_TRUE(form->isVisible()) << "the window stays until the run has unwound";
-    });
-    form->CalcButton->click();
+    for (const bool existing : {true, false}) {
+      SCOPED_TRACE(std::string(how) + (existing ? ", existing report" : ", new report"));
+      if (!form->isVisible()) {
+        form = std::make_unique<TForm1>(dialogs);
+        grid = form->StringGrid1;
+        form->show();
+        QApplication::setActiveWindow(form.get());
+      }
+      dialogs.boxes.clear();
+      TypeSmallAnalysis();
+      const std::filesystem::path report = dir / "report.txt";
+      std::filesystem::remove(report);
+      if (existing) WriteBytes(report, "the report of yesterday\r\n");
+      const auto before = FolderContents(dir);
+      dialogs.file_answers.push_back(QString::fromStdString(report.string()));
+      DuringQSearch([&](TProgressForm&) {
+        if (std::string(how) == "close box")
+          form->close();
+        else
+          form->ExitButton->click();
+        EXPECT_TRUE(form->isVisible()) << "the window stays until the run has unwound";
+      });
+      form->CalcButton->click();
 
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->Busy());
-    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front().text.toStdString();
-    EXPECT_EQ(VisibleProgressForm(), nullptr);
-    ASSERT_TRUE(std::filesystem::exists(report));
-    EXPECT_FALSE(HeldOpen(report)) << "the report was closed";
-    const std::string text = ReadBytes(report);
-    EXPECT_EQ(text.substr(0, kReportStart.size()), kReportStart);
-    EXPECT_EQ(text.find("q statistics"), std::string::npos);
+      EXPECT_FALSE(form->isVisible());
+      EXPECT_FALSE(form->Busy());
+      EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front().text.toStdString();
+      EXPECT_EQ(VisibleProgressForm(), nullptr);
+      EXPECT_EQ(FolderContents(dir), before);
+      EXPECT_FALSE(HeldOpen(report));
+    }
   }
 }
 
