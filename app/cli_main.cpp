@@ -14,6 +14,8 @@
 #include "distributions/headless_host.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
+#include "interrupt_signals.h"
+#include "same_file.h"
 
 namespace {
 
@@ -74,11 +76,15 @@ class CliPlatform final : public analysis::Platform {
     return host_.OpenProgressWindow(kind);
   }
   void RepaintOwner() override { host_.RepaintOwner(); }
-  void ProcessEvents() override { host_.ProcessEvents(); }
+  void ProcessEvents() override {
+    regwfq::cli::ThrowIfInterrupted();
+    host_.ProcessEvents();
+  }
   void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
   void RequestTerminate() override { host_.RequestTerminate(); }
   std::optional<std::string> ChooseReportFile(const std::string&) override { return report_path_; }
   void CloseMainWindow() override {}
+  void CheckCancelled() override { regwfq::cli::ThrowIfInterrupted(); }
 
   const std::vector<std::string>& Messages() const { return host_.Messages(); }
   bool TerminateRequested() const { return host_.TerminateRequested(); }
@@ -103,6 +109,9 @@ int RunAnalysis(const Options& options) {
   analysis::CalcOutcome outcome;
   try {
     outcome = analysis::RunCalcCommand(input, platform);
+  } catch (const regwfq::cli::Interrupted& interrupted) {
+    std::cerr << "Interrupted; no report was written\n";
+    return regwfq::cli::InterruptedExitCode(interrupted);
   } catch (const std::exception& e) {
     for (const std::string& message : platform.Messages()) std::cerr << message << '\n';
     std::cerr << formats::ErrorDisplayText(e.what()) << '\n';
@@ -136,13 +145,13 @@ int RunCriticalValue(const Options& options) {
   const auto first = IntegerAtLeast(options.operands[0], first_least);
   if (!first) {
     std::cerr << first_name << " must be an integer of at least " << first_least << ": '"
-              << options.operands[0] << "'\n";
+              << formats::EchoedText(options.operands[0]) << "'\n";
     return kFailed;
   }
   const auto second = IntegerAtLeast(options.operands[1], 1);
   if (!second) {
-    std::cerr << second_name << " must be an integer of at least 1: '" << options.operands[1]
-              << "'\n";
+    std::cerr << second_name << " must be an integer of at least 1: '"
+              << formats::EchoedText(options.operands[1]) << "'\n";
     return kFailed;
   }
   distributions::HeadlessSearchHost host(options.log ? &std::cerr : nullptr);
@@ -150,7 +159,8 @@ int RunCriticalValue(const Options& options) {
     const Extended percent = formats::TextToReal(options.alpha);
     const Extended alpha = percent * 0.01L;
     if (!(percent > 0 && percent < 100 && alpha > 0 && alpha < 1)) {
-      std::cerr << "Alpha(%) must be greater than 0 and less than 100: '" << options.alpha << "'\n";
+      std::cerr << "Alpha(%) must be greater than 0 and less than 100: '"
+                << formats::EchoedText(options.alpha) << "'\n";
       return kFailed;
     }
     const Extended value =
@@ -186,6 +196,15 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::cout << cli::VersionText();
     return kOk;
+  }
+  if (options.mode == Mode::Analysis) {
+    const auto refusal =
+        regwfq::cli::OutputReplacesDataFile(options.operands.front(), *options.output);
+    if (refusal) {
+      std::cerr << "regwfq-cli: " << *refusal << '\n';
+      return kUsage;
+    }
+    regwfq::cli::InstallInterruptHandlers();
   }
   return options.mode == Mode::Analysis ? RunAnalysis(options) : RunCriticalValue(options);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +73,41 @@ class CliSandbox {
     result.err = ReadBytes(err_path);
     std::filesystem::remove(out_path);
     std::filesystem::remove(err_path);
+    return result;
+  }
+
+  // Starts regwfq-cli in the sandbox folder without waiting for it; Wait() collects it.
+  pid_t Start(const std::vector<std::string>& args) const {
+    const std::string out_path = (dir_ / ".stdout").string();
+    const std::string err_path = (dir_ / ".stderr").string();
+    std::vector<std::string> argv_strings = {REGWFQ_CLI_PATH};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || chdir(dir_.path().c_str()) != 0) _exit(127);
+      dup2(out, 1);
+      dup2(err, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // Waits for a command from Start(); exit_code is 128 + the signal when a signal ended it.
+  CliResult Wait(pid_t pid) const {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CliResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadBytes(dir_ / ".stdout");
+    result.err = ReadBytes(dir_ / ".stderr");
+    std::filesystem::remove(dir_ / ".stdout");
+    std::filesystem::remove(dir_ / ".stderr");
     return result;
   }
 

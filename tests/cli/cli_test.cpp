@@ -2,11 +2,15 @@
 // data files written by other programs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_runner.h"
+#include "common/folder_contents.h"
 #include "common/near.h"
 #include "formats/cp932.h"
 
@@ -63,54 +67,71 @@ TEST(CliUsageTest, VersionGoesToStandardOutput) {
   EXPECT_EQ(result.err, "");
 }
 
-// Bad inputs: the window's message on standard error, exit 1, and the files as the window
-// leaves them: no report at all for a bad MSWG, N or mean, the data section up to "N = "
-// for a bad alpha (alpha is read only after the report was created).
+// Bad inputs: the window's message on standard error, exit 1, and no report; a report of the
+// same name from before is left as it was, even for a bad alpha, which is read only after the
+// report file was created.
 TEST(CliBadInputTest, MessagesAndFilesLeft) {
   struct Case {
     const char* what;
     std::string data;
     std::string alpha;
     std::string err;
-    bool report_left;
   };
   const std::vector<Case> cases = {
       {"MSWG not a number", "abc\r\n10\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5",
-       "'abc' は浮動小数点数ではありません.\n", false},
+       "'abc' は浮動小数点数ではありません.\n"},
       {"MSWG zero", "0\r\n10\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5",
-       "MSWG must be greater than 0: '0'\n", false},
+       "MSWG must be greater than 0: '0'\n"},
       {"N not an integer", "2\r\nten\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5",
-       "Possible Error ===>  N = ten\n", false},
-      {"N of 1", "2\r\n1\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5", "N must be at least 2: '1'\n", false},
+       "Possible Error ===>  N = ten\n"},
+      {"N of 1", "2\r\n1\r\n2\r\na\r\n3\r\nb\r\n5\r\n", "5", "N must be at least 2: '1'\n"},
       {"mean not a number", "2\r\n10\r\n2\r\na\r\n3\r\nb\r\n1,5\r\n", "5",
-       "Possible Error ===>  Cells[2,2] = 1,5\n", false},
+       "Possible Error ===>  Cells[2,2] = 1,5\n"},
       {"empty mean", "2\r\n10\r\n2\r\na\r\n\r\nb\r\n5\r\n", "5",
-       "Possible Error ===>  Cells[1,2] = \n", false},
+       "Possible Error ===>  Cells[1,2] = \n"},
       {"one condition", "2\r\n10\r\n1\r\na\r\n3\r\n", "5",
-       "The number of conditions must be at least 2: 1\n", false},
-      {"alpha not a number", kGoodData, "abc", "'abc' は浮動小数点数ではありません.\n", true},
+       "The number of conditions must be at least 2: 1\n"},
+      {"alpha not a number", kGoodData, "abc", "'abc' は浮動小数点数ではありません.\n"},
       {"alpha of 100", kGoodData, "100",
-       "Alpha(%) must be greater than 0 and less than 100: '100'\n", true},
-      {"alpha of 0", kGoodData, "0", "Alpha(%) must be greater than 0 and less than 100: '0'\n",
-       true},
+       "Alpha(%) must be greater than 0 and less than 100: '100'\n"},
+      {"alpha of 0", kGoodData, "0", "Alpha(%) must be greater than 0 and less than 100: '0'\n"},
+      {"alpha of 150", kGoodData, "150",
+       "Alpha(%) must be greater than 0 and less than 100: '150'\n"},
   };
-  const std::string data_lines = Cp932("データ ＝") + "\r\n\r\n" + Cp932("条件  1") + Blanks(9) +
-                                 "a" + Blanks(14) + "3\r\n" + Cp932("条件  2") + Blanks(9) + "b" +
-                                 Blanks(14) + "5\r\n\r\nN = 10\r\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CliSandbox sandbox;
-    WriteBytes(sandbox / "d.txt", c.data);
-    const CliResult result = sandbox.Run({"d.txt", "--alpha", c.alpha, "--output", "r.txt"});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.out, "");
-    if (c.report_left) {
-      EXPECT_EQ(ReadBytes(sandbox / "r.txt"), data_lines);
-    } else {
-      EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"d.txt"});
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (existing ? ", existing report" : ""));
+      CliSandbox sandbox;
+      WriteBytes(sandbox / "d.txt", c.data);
+      if (existing) WriteBytes(sandbox / "r.txt", "the report of yesterday\r\n");
+      const auto before = FolderContents(sandbox.dir());
+      const CliResult result = sandbox.Run({"d.txt", "--alpha", c.alpha, "--output", "r.txt"});
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(FolderContents(sandbox.dir()), before);
     }
   }
+}
+
+// Messages quote what the data file holds: bounded, with control bytes shown.
+TEST(CliBadInputTest, EchoedTextsAreBounded) {
+  CliSandbox sandbox;
+  WriteBytes(sandbox / "d.txt",
+             "2\r\n10\r\n2\r\na\r\n3\r\nb\r\n" + std::string(10'000'000, 'x') + "\r\n");
+  CliResult result = sandbox.Run({"d.txt", "--output", "r.txt"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Possible Error ===>  Cells[2,2] = " + std::string(60, 'x') + "…\n");
+
+  WriteBytes(sandbox / "d.txt", std::string("2\r\n10\r\n2\r\na\r\n3\r\nb\r\n5\0\r\n", 27));
+  result = sandbox.Run({"d.txt", "--output", "r.txt"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Possible Error ===>  Cells[2,2] = 5\\x00\n");
+
+  result = sandbox.Run({"--q", "3", "20", "--alpha", std::string(100'000, '7') + "\x1b"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "'" + std::string(60, '7') + "…' は浮動小数点数ではありません.\n");
+  EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"d.txt"});
 }
 
 TEST(CliBadInputTest, DataFilesThatCannotBeRead) {
@@ -160,33 +181,103 @@ TEST(CliBadInputTest, ReportThatCannotBeCreated) {
 }
 
 // Means near the top of the 80-bit range: the F statistic's sums overflow. The run ends with a
-// message naming the computation, and the report keeps the lines written before it.
+// message naming the computation, and leaves no report.
 TEST(CliBadInputTest, FloatingPointFaultInAStage) {
   CliSandbox sandbox;
   WriteBytes(sandbox / "d.txt", "2\r\n10\r\n2\r\na\r\n1E3000\r\nb\r\n2E3000\r\n");
   const CliResult result = sandbox.Run({"d.txt", "--output", "r.txt"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.err.find("(F test statistic)"), std::string::npos) << result.err;
-  const std::string report = ReadBytes(sandbox / "r.txt");
-  const std::string tail = "\r\nN = 10\r\n\r\nMSWG = 2\r\n";
-  ASSERT_GE(report.size(), tail.size());
-  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+  EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"d.txt"});
 }
 
 // A data file as another program writes it: LF line ends, no final line end, Shift-JIS
-// double-byte labels, a label longer than 10 bytes, means that need the exponent form. A bad
-// alpha stops the run right after the "N = " line, so no search runs.
+// double-byte labels, a label longer than 10 bytes, means that need the exponent form.
 TEST(CliDataSectionTest, FilesOfOtherPrograms) {
   CliSandbox sandbox;
   WriteBytes(sandbox / "d.txt", "2.5\n10\n3\n" + Cp932(" 日本 ") +
                                     "\n1.5e3\nVeryLongLabel\n-0.000012345\nx\n123456789");
-  const CliResult result = sandbox.Run({"d.txt", "--alpha", "?", "--output", "r.txt"});
-  EXPECT_EQ(result.exit_code, 1);
+  const CliResult result = sandbox.Run({"d.txt", "--output", "r.txt"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string expected =
       Cp932("データ ＝\r\n\r\n条件  1" + Blanks(6) + "日本" + Blanks(11) +
             "1500\r\n条件  2VeryLongLabel" + Blanks(5) + "-1.2345E-5\r\n条件  3" + Blanks(9) + "x" +
-            Blanks(7) + "1.2346E8\r\n\r\nN = 10\r\n");
-  EXPECT_EQ(ReadBytes(sandbox / "r.txt"), expected);
+            Blanks(7) + "1.2346E8\r\n\r\nN = 10\r\n\r\nMSWG = 2.5\r\n");
+  EXPECT_EQ(ReadBytes(sandbox / "r.txt").substr(0, expected.size()), expected);
+}
+
+// --output naming the data file, through a symbolic or a hard link too, is refused before
+// anything runs: the report would replace the data it is made from.
+TEST(CliOutputTest, OutputThatIsTheDataFileIsRefused) {
+  CliSandbox sandbox;
+  WriteBytes(sandbox / "m.txt", kGoodData);
+  std::filesystem::create_directory(sandbox / "sub");
+  std::filesystem::create_symlink("m.txt", sandbox / "link.txt");
+  std::filesystem::create_hard_link(sandbox / "m.txt", sandbox / "sub" / "hard.txt");
+  const auto before = FolderContents(sandbox.dir());
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"m.txt", "--output", "m.txt"},
+                                             {"m.txt", "--output", "./sub/../m.txt"},
+                                             {"m.txt", "--output", "link.txt"},
+                                             {"link.txt", "--output", "m.txt", "--alpha", "abc"},
+                                             {"m.txt", "--output", "sub/hard.txt"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CliResult result = sandbox.Run(args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "regwfq-cli: --output " + args[2] + " is the data file " + args[0] +
+                              "; the report would replace it. Choose another REPORT file.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(FolderContents(sandbox.dir()), before);
+  }
+}
+
+// The report goes through a symbolic link to the file it leads to; the link stays a link.
+TEST(CliOutputTest, OutputThroughASymbolicLink) {
+  CliSandbox sandbox;
+  WriteBytes(sandbox / "d.txt", kGoodData);
+  WriteBytes(sandbox / "old.txt", "old");
+  std::filesystem::create_symlink("old.txt", sandbox / "r.txt");
+  const CliResult result = sandbox.Run({"d.txt", "--output", "r.txt"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "Calculation ended...Output File = " + (sandbox / "r.txt").string() + "\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(sandbox / "r.txt"));
+  EXPECT_EQ(ReadBytes(sandbox / "old.txt").substr(0, 11), Cp932("データ ＝\r\n"));
+  EXPECT_EQ(sandbox.Files(), (std::vector<std::string>{"d.txt", "old.txt", "r.txt"}));
+}
+
+// 40 conditions at 0.1 %: 38 q searches of a second or more each. SIGTERM or SIGINT once the
+// run has started ends it within a search step: exit 128 + the signal, the old report as it
+// was, the unfinished one removed.
+TEST(CliInterruptTest, SignalDuringARunLeavesTheOldReport) {
+  std::string data = "2\r\n3\r\n40\r\n";
+  for (int i = 1; i <= 40; ++i) {
+    const std::string number = std::to_string(i);
+    data.append("c").append(number).append("\r\n").append(number).append("\r\n");
+  }
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    CliSandbox sandbox;
+    WriteBytes(sandbox / "d.txt", data);
+    WriteBytes(sandbox / "r.txt", "the report of yesterday\r\n");
+    const auto before = FolderContents(sandbox.dir());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = sandbox.Start({"d.txt", "--alpha", "0.1", "--output", "r.txt"});
+    // The report is being written once its temporary file is there.
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      for (const std::string& name : sandbox.Files())
+        started = started || name.rfind(".r.txt.", 0) == 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(started);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the searches
+    kill(pid, signal_number);
+    const CliResult result = sandbox.Wait(pid);
+    EXPECT_EQ(result.exit_code, 128 + signal_number) << result.err;
+    EXPECT_EQ(result.err, "Interrupted; no report was written\n");
+    EXPECT_EQ(FolderContents(sandbox.dir()), before);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
 }
 
 // Reference values from SciPy 1.10 (studentized_range.isf(0.05, 3, 20),
