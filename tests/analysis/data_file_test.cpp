@@ -113,7 +113,7 @@ TEST(DataFileTest, FailedSaveKeepsTheOldFile) {
                           std::filesystem::directory_iterator()),
             1);
 
-  // The target is a folder: the rename fails, the folder and its neighbours are untouched.
+  // The target is a folder: it cannot be written, and it and its neighbours are untouched.
   std::filesystem::create_directory(dir / "folder");
   EXPECT_THROW(WriteDataFile((dir / "folder").string(), {"1", "2", {{"a", "1"}}}),
                formats::EInOutError);
