@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -37,7 +39,8 @@ class WindowTest : public ::testing::Test {
     grid = form->StringGrid1;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
-          (std::string("regwfq-ui-") + info->test_suite_name() + "-" + info->name());
+          (std::string("regwfq-ui-") + info->test_suite_name() + "-" + info->name() + "-" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
