@@ -8,6 +8,7 @@
 #include "analysis/data_section.h"
 #include "analysis/omnibus_f.h"
 #include "analysis/range_criticals.h"
+#include "analysis/results_summary.h"
 #include "analysis/step_down.h"
 
 namespace regwfq::analysis {
@@ -33,13 +34,14 @@ void WriteReport(CalcRun& run, InputSource& input, Platform& platform,
 
 }  // namespace
 
-CalcOutcome RunCalcCommand(InputSource& input, Platform& platform) {
-  return RunCalcCommand(input, platform, CriticalValueServices{});
+CalcOutcome RunCalcCommand(InputSource& input, Platform& platform, AnalysisResults* results) {
+  return RunCalcCommand(input, platform, CriticalValueServices{}, results);
 }
 
 CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
-                           const CriticalValueServices& services) {
+                           const CriticalValueServices& services, AnalysisResults* results) {
   std::string report_name;
+  AnalysisResults found;
   {
     CalcRun run;
     if (std::optional<std::string> message = ReadCalcInputs(input, run)) {
@@ -52,9 +54,12 @@ CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
     run.Report = std::make_unique<ReportFile>(run.ReportName);
     WriteReport(run, input, platform, services);
     report_name = run.ReportName;
+    found = CollectResults(run);
   }  // the run's arrays and range lists are released before the final message
-  platform.ShowMessage("Calculation ended...Output File = " + report_name);
+  platform.ShowMessageWithDetails("Calculation ended...Output File = " + report_name,
+                                  FormatSummary(found));
   platform.CloseMainWindow();
+  if (results != nullptr) *results = std::move(found);
   return CalcOutcome::Completed;
 }
 

@@ -53,8 +53,11 @@ struct CalcRun {
   std::vector<Extended> QCrit;
   std::vector<Extended> AlphaR;
   std::vector<RangeList> RangeLists;
+  // QCrit as the searches gave it, before the replacement rule raised any value.
+  std::vector<Extended> QSought;
   Extended FCrit = 0.0L;
   Extended FStat = 0.0L;
+  bool FSignificant = false;  // the omnibus F test's verdict
   std::unique_ptr<ReportWriter> Report;
   std::string ReportName;
 

@@ -48,7 +48,8 @@ bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services,
   out.WriteLine("F test statistic = " + RealToText(run.FStat, 5));
   out.WriteLine("");
 
-  if (run.FStat >= run.FCrit) {
+  run.FSignificant = run.FStat >= run.FCrit;
+  if (run.FSignificant) {
     out.WriteLine("The Omnibus F test is Significant.");
     out.WriteLine("");
     out.WriteLine("The REGW FQ procedure started.");

@@ -30,6 +30,12 @@ class Platform : public distributions::SearchHost {
   // Asked once more before the report takes the place of the chosen file, since a request
   // such as a signal to the command line can come while no events are processed.
   virtual void CheckCancelled() {}
+  // ShowMessage with a longer text the user can unfold (the message box's details); a
+  // platform without such a place shows the message alone.
+  virtual void ShowMessageWithDetails(const std::string& text, const std::string& details) {
+    (void)details;
+    ShowMessage(text);
+  }
 };
 
 }  // namespace regwfq::analysis

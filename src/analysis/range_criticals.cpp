@@ -94,6 +94,7 @@ void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
 
   run.Report->WriteLine("");
   WriteCriticalLines(run);
+  run.QSought = run.QCrit;
   if (ApplyReplacementRule(run)) {
     run.Report->WriteLine("");
     run.Report->WriteLine("Replaced q values =");

@@ -66,6 +66,11 @@ class FakePlatform final : public Platform {
     return report_path;
   }
   void CloseMainWindow() override { main_window_closed = true; }
+  void ShowMessageWithDetails(const std::string& text, const std::string& details) override {
+    message_details.push_back(details);
+    ShowMessage(text);
+  }
+  std::vector<std::string> message_details;  // of the messages shown with details
 
   const std::vector<std::string>& Messages() const { return host_.Messages(); }
   bool TerminateRequested() const { return host_.TerminateRequested(); }
