@@ -19,6 +19,25 @@ QString JapaneseGothicFamily() {
   return QString();
 }
 
+QFont FixedPitchFont(int pixel_height) {
+  // Families whose double-byte characters are exactly two half-width columns wide, so text
+  // aligned by CP932 width lines up.
+  static const char* const kCandidates[] = {"ＭＳ ゴシック", "MS Gothic",   "Noto Sans Mono CJK JP",
+                                            "IPAGothic",     "IPAゴシック", "TakaoGothic"};
+  static const QString family = [] {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* candidate : kCandidates) {
+      const QString name = QString::fromUtf8(candidate);
+      if (installed.contains(name, Qt::CaseInsensitive)) return name;
+    }
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  }();
+  QFont font(family);
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(pixel_height);
+  return font;
+}
+
 QFont DesignFont(int pixel_height) {
   static const QString family = JapaneseGothicFamily();
   QFont font;

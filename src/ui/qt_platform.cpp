@@ -111,6 +111,13 @@ void QtPlatform::ShowMessage(const std::string& text) {
   dialogs_.ShowMessage(owner_.data(), ApplicationTitle(), QString::fromStdString(text));
 }
 
+void QtPlatform::ShowMessageWithDetails(const std::string& text, const std::string& details) {
+  ThrowIfCancelled();
+  KeepFloatState keep;
+  dialogs_.ShowMessageWithDetails(owner_.data(), ApplicationTitle(), QString::fromStdString(text),
+                                  QString::fromStdString(details));
+}
+
 void QtPlatform::RequestTerminate() { terminate_requested_ = true; }
 
 std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title) {

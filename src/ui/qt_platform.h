@@ -67,6 +67,7 @@ class QtPlatform : public analysis::Platform {
   void RepaintOwner() override;
   void ProcessEvents() override;  // throws RunCancelled once the user closed the window
   void ShowMessage(const std::string& text) override;
+  void ShowMessageWithDetails(const std::string& text, const std::string& details) override;
   void RequestTerminate() override;
   std::optional<std::string> ChooseReportFile(const std::string& title) override;
   void CloseMainWindow() override;

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTextEdit>
 
 #include "ui/design_font.h"
 
@@ -31,6 +32,20 @@ std::optional<QString> QtUserDialogs::ChooseFile(QWidget* parent, FileDialogKind
 void QtUserDialogs::ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
   box.setFont(DesignFont(12));
+  box.exec();
+}
+
+void QtUserDialogs::ShowMessageWithDetails(QWidget* parent, const QString& caption,
+                                           const QString& text, const QString& details) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+  box.setFont(DesignFont(12));
+  box.setDetailedText(details);
+  // The details are a table aligned in columns; the box keeps them in its only text edit.
+  if (auto* edit = box.findChild<QTextEdit*>()) {
+    edit->setFont(FixedPitchFont(12));
+    edit->setLineWrapMode(QTextEdit::NoWrap);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(64, QChar('0'))));
+  }
   box.exec();
 }
 

@@ -20,6 +20,9 @@ class UserDialogs {
                                             const QString& title, const QString& file_name) = 0;
   // A modal box with the text and an OK button.
   virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // The same with a longer text the user can unfold (the message box's details).
+  virtual void ShowMessageWithDetails(QWidget* parent, const QString& caption, const QString& text,
+                                      const QString& details) = 0;
   // The same with the error icon.
   virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
 };
@@ -29,6 +32,8 @@ class QtUserDialogs : public UserDialogs {
   std::optional<QString> ChooseFile(QWidget* parent, FileDialogKind kind, const QString& title,
                                     const QString& file_name) override;
   void ShowMessage(QWidget* parent, const QString& caption, const QString& text) override;
+  void ShowMessageWithDetails(QWidget* parent, const QString& caption, const QString& text,
+                              const QString& details) override;
   void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
 };
 

@@ -189,6 +189,10 @@ TEST_F(CalcTest, ACompleteRunWritesTheReportShowsItsPathAndEndsTheApplication) {
   ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.boxes.back().text.toStdString();
   EXPECT_EQ(dialogs.boxes[0].text, "Calculation ended...Output File = " + Path("report.txt"));
   EXPECT_FALSE(dialogs.boxes[0].error);
+  // Its details show the groups: q = 3 for <1,2> reaches the critical 2.94, 0.5 for <2,3> not.
+  const QString details = dialogs.boxes[0].details;
+  EXPECT_TRUE(details.startsWith("Conditions in ascending order of mean")) << details.toStdString();
+  EXPECT_TRUE(details.contains("\n  a  モルヒネ\n  b  MM, SS\n")) << details.toStdString();
   EXPECT_FALSE(form->isVisible()) << "a finished analysis closes the main window";
   EXPECT_EQ(VisibleProgressForm(), nullptr);
   EXPECT_FALSE(HeldOpen(dir / "report.txt"));

@@ -22,6 +22,7 @@ class ScriptedDialogs : public UserDialogs {
     QString caption;
     QString text;
     bool error;
+    QString details = {};
   };
 
   std::deque<std::optional<QString>> file_answers;  // nullopt: cancel; none left: cancel
@@ -39,6 +40,10 @@ class ScriptedDialogs : public UserDialogs {
   }
   void ShowMessage(QWidget*, const QString& caption, const QString& text) override {
     Record({caption, text, false});
+  }
+  void ShowMessageWithDetails(QWidget*, const QString& caption, const QString& text,
+                              const QString& details) override {
+    Record({caption, text, false, details});
   }
   void ShowError(QWidget*, const QString& caption, const QString& text) override {
     Record({caption, text, true});
