@@ -10,6 +10,7 @@
 #include "analysis/data_file.h"
 #include "analysis/platform.h"
 #include "cli_options.h"
+#include "cli_summary.h"
 #include "distributions/critical_values.h"
 #include "distributions/headless_host.h"
 #include "formats/errors.h"
@@ -107,8 +108,9 @@ int RunAnalysis(const Options& options) {
   CliPlatform platform(std::filesystem::absolute(*options.output).string(),
                        options.log ? &std::cerr : nullptr);
   analysis::CalcOutcome outcome;
+  analysis::AnalysisResults results;
   try {
-    outcome = analysis::RunCalcCommand(input, platform);
+    outcome = analysis::RunCalcCommand(input, platform, &results);
   } catch (const regwfq::cli::Interrupted& interrupted) {
     std::cerr << "Interrupted; no report was written\n";
     return regwfq::cli::InterruptedExitCode(interrupted);
@@ -125,6 +127,7 @@ int RunAnalysis(const Options& options) {
   // The last message is the final one; any before it came from an internal check.
   for (std::size_t i = 0; i + 1 < messages.size(); ++i) std::cerr << messages[i] << '\n';
   if (!messages.empty()) std::cout << messages.back() << '\n';
+  if (!regwfq::cli::WriteResultOutputs(options, results, std::cout, std::cerr)) return kFailed;
   return platform.TerminateRequested() ? kFailed : kOk;
 }
 

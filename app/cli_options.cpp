@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <sstream>
 
 namespace regwfq::cli {
@@ -8,7 +9,7 @@ namespace {
 
 // GNU's "Usage: ... / or: ..." layout, which help2man turns into the man page's synopsis.
 constexpr const char* kForms =
-    "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--log]\n"
+    "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE] [--log]\n"
     "  or:  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --help | --version\n";
@@ -51,6 +52,7 @@ struct Fields {
   std::vector<std::string> q;
   std::vector<std::string> f;
   std::string output;
+  std::string json;
 };
 
 // Every option of the command line. A new option is a field in Options and one call here.
@@ -81,13 +83,32 @@ void Declare(CLI::App& app, Fields& fields) {
   app.add_option("--f", fields.f, "Print the F critical value for DF1 and DF2 degrees of freedom.")
       ->expected(2)
       ->option_text("DF1 DF2");
+  app.add_flag("--summary", o.summary,
+               "After the final message, print the homogeneous subsets, letters and the pairs "
+               "that differ.");
+  app.add_option("--json", fields.json, "Write the whole result as UTF-8 JSON to FILE.")
+      ->option_text("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->check([](const std::string& name) {
+        return name.empty() ? std::string("--json needs a file name") : std::string();
+      });
   app.add_flag("--log", o.log, "Echo every critical value search's log lines to standard error.");
+}
+
+// Whether two names lead to the same file, existing or not.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const std::filesystem::path x = std::filesystem::weakly_canonical(a, ec);
+  if (ec) return false;
+  const std::filesystem::path y = std::filesystem::weakly_canonical(b, ec);
+  return !ec && x == y;
 }
 
 // The rules between options that CLI11 cannot state: which operands each form needs.
 Options Checked(const CLI::App& app, Fields fields) {
   Options options = std::move(fields.options);
   if (app.count("--output") > 0) options.output = fields.output;
+  if (app.count("--json") > 0) options.json = fields.json;
   if (options.help || options.version) return options;
   if (!fields.q.empty() && !fields.f.empty()) throw UsageError("give only one of --q and --f");
   if (!fields.q.empty() || !fields.f.empty()) {
@@ -97,12 +118,19 @@ Options Checked(const CLI::App& app, Fields fields) {
       throw UsageError("unexpected argument " + fields.data_files.front());
     }
     if (options.output) throw UsageError("--output is only for an analysis of a data file");
+    if (options.summary || options.json) {
+      throw UsageError("--summary and --json are only for an analysis of a data file");
+    }
     return options;
   }
   if (fields.data_files.empty()) throw UsageError("DATAFILE is missing");
   if (fields.data_files.size() > 1) throw UsageError("unexpected argument " + fields.data_files[1]);
   if (!options.output) throw UsageError("--output REPORT is missing");
   options.operands = std::move(fields.data_files);
+  if (options.json &&
+      (SameFile(*options.json, *options.output) || SameFile(*options.json, options.operands[0]))) {
+    throw UsageError("--json must name a file other than the report and the data file");
+  }
   return options;
 }
 

@@ -19,6 +19,8 @@ struct Options {
   bool log = false;
   bool help = false;
   bool version = false;
+  bool summary = false;             // --summary: the results table after the final message
+  std::optional<std::string> json;  // --json FILE: the whole result as JSON
 };
 
 // A command line that cannot be run as given: exit code 2 with the short usage text.
