@@ -210,7 +210,8 @@ TEST(SubsetLettersTest, RunPastZLikeColumnNames) {
 TEST(ResultsManySubsetsTest, EveryMeanApartGetsItsOwnLetters) {
   ResultsCase c{"many", "5", "2", "2", {}, 1.0L, {}, {}, {}, {}};
   for (int i = 0; i < 28; ++i) {
-    c.conditions.emplace_back("m" + std::to_string(i), std::to_string(10 * (27 - i)));
+    c.conditions.emplace_back(std::string("m").append(std::to_string(i)),
+                              std::to_string(10 * (27 - i)));
   }
   for (std::int32_t r = 2; r <= 27; ++r) c.q_by_r[r] = 3.0L;
   TempDir dir;
