@@ -124,6 +124,11 @@ void LineFile::WriteBytes(std::string_view bytes) {
   }
 }
 
+void LineFile::WriteRaw(std::string_view bytes) {
+  CheckWritable();
+  WriteBytes(bytes);
+}
+
 void LineFile::Write(std::string_view utf8_text) {
   CheckWritable();
   // Convert first, so a text that cannot be encoded leaves nothing of itself in the file.

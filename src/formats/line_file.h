@@ -30,6 +30,8 @@ class LineFile {
   void WriteInteger(std::int64_t n, int width = 0);  // right-aligned in width, never cut
   void WriteChar(char c);
   void WriteLineEnd();
+  // Bytes as they are, without the CP932 conversion: for files in another encoding (JSON).
+  void WriteRaw(std::string_view bytes);
 
   std::string ReadLine();
   // Skips blanks and line ends, converts the next run of bytes above 32 like TextToInteger

@@ -112,7 +112,7 @@ void QtPlatform::ShowMessage(const std::string& text) {
 }
 
 void QtPlatform::ShowMessageWithDetails(const std::string& text, const std::string& details) {
-  ThrowIfCancelled();
+  CheckCancelled();
   KeepFloatState keep;
   dialogs_.ShowMessageWithDetails(owner_.data(), ApplicationTitle(), QString::fromStdString(text),
                                   QString::fromStdString(details));
