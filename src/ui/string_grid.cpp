@@ -1,60 +1,12 @@
 #include "ui/string_grid.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
+
+#include "ui/cell_editor_delegate.h"
+#include "ui/grid_input.h"
 
 namespace regwfq::ui {
-
-class CellEditorDelegate : public QStyledItemDelegate {
- public:
-  explicit CellEditorDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    auto* editor = new QLineEdit(parent);
-    editor->setFrame(false);
-    editor->setFont(option.font);
-    (void)index;
-    // Each keystroke goes into the cell at once, as in a classic string grid.
-    connect(editor, &QLineEdit::textEdited, this,
-            [this, editor] { emit const_cast<CellEditorDelegate*>(this)->commitData(editor); });
-    grid_->editor_ = editor;
-    return editor;
-  }
-
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    // Only a real change (a command rewrote the cell) reaches the editor; an echo of the
-    // editor's own text would move its caret.
-    auto* line = static_cast<QLineEdit*>(editor);
-    const QString text = index.data(Qt::EditRole).toString();
-    if (line->text() != text) line->setText(text);
-  }
-
-  bool eventFilter(QObject* object, QEvent* event) override {
-    // Tab leaves the grid for the next control, as it does when no cell is being edited.
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      auto* editor = qobject_cast<QLineEdit*>(object);
-      if (editor != nullptr && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        grid_->MoveFocus(key == Qt::Key_Tab);
-        return true;
-      }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
-  }
-
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override {
-    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
-  }
-
- private:
-  StringGrid* grid_;
-};
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   setItemDelegate(new CellEditorDelegate(this));
@@ -76,9 +28,11 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setMinimumSectionSize(1);
-  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Columns widen by dragging their boundary, or fit their content on a double click there.
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   SetEditingAllowed(true);
+  new GridInput(*this);
 }
 
 void StringGrid::SetColCount(int count) {
@@ -157,10 +111,10 @@ void StringGrid::SetDefaultRowHeight(int height) {
 void StringGrid::SetEditingAllowed(bool allowed) {
   editing_allowed_ = allowed;
   if (!allowed) SetEditorMode(false);
-  setEditTriggers(allowed
-                      ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
-                      : QAbstractItemView::NoEditTriggers);
+  // A click on the current cell is GridInput's: it opens the editor with the caret there.
+  setEditTriggers(allowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed
+                          : QAbstractItemView::NoEditTriggers);
 }
 
 void StringGrid::MoveFocus(bool forward) { focusNextPrevChild(forward); }

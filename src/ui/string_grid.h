@@ -11,7 +11,7 @@ namespace regwfq::ui {
 // (column 0) that the user cannot edit. The fixed cells are Qt's headers, so they stay in
 // view when the grid scrolls; the data cells are the table's cells shifted by one.
 // The cell editor writes every keystroke straight into its cell, so a cell being edited
-// always reads as what it shows.
+// always reads as what it shows (CellEditorDelegate); keys, clicks and the wheel are GridInput's.
 class StringGrid : public QTableWidget {
   Q_OBJECT
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace regwfq::ui {
+
+class StringGrid;
+
+// Edits a data cell in a frameless line edit that writes every keystroke straight into its
+// cell, so a cell being edited always reads as what it shows. Tab leaves the grid, Enter moves
+// on to the next cell (Shift+Enter back), and a text cut by its column shows whole as a tooltip.
+class CellEditorDelegate : public QStyledItemDelegate {
+ public:
+  explicit CellEditorDelegate(StringGrid* grid);
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  StringGrid* grid_;
+};
+
+}  // namespace regwfq::ui
