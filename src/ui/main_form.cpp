@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "analysis/calc_command.h"
+#include "ui/command_shortcuts.h"
 #include "ui/data_file_commands.h"
 #include "ui/design_font.h"
 #include "ui/error_display.h"
@@ -95,6 +96,13 @@ void TForm1::BuildControls() {
   connect(DelButton, &QPushButton::clicked, this, &TForm1::DelButtonClick);
   connect(CalcButton, &QPushButton::clicked, this, &TForm1::CalcButtonClick);
   connect(ExitButton, &QPushButton::clicked, this, &TForm1::ExitButtonClick);
+  // None of these keys edits a cell or an edit box.
+  AssignCommandKeys({{LoadButton, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                     {SaveButton, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                     {AddButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert)},
+                     {DelButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+                     {CalcButton, QKeySequence(Qt::Key_F5)},
+                     {ExitButton, QKeySequence(Qt::CTRL | Qt::Key_Q)}});
 }
 
 void TForm1::FormCreate() {

@@ -237,7 +237,20 @@ TEST_F(CalcTest, CommandsGivenDuringARunAreHeldBack) {
     form->CalcButton->click();
     grid->setFocus();
     QTest::keyClicks(grid, "zz");  // typing into the grid
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QTest::keyClick(grid, Qt::Key_Backspace);
     Type(form->NEdit, "9");
+    // The commands' keys are held back as their clicks are, with the main window active.
+    QApplication::setActiveWindow(form.get());
+    ASSERT_EQ(QApplication::activeWindow(), form.get());
+    for (QWidget* focus : {static_cast<QWidget*>(grid), static_cast<QWidget*>(form->NEdit)}) {
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+      QTest::keyClick(focus, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+      QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
+      QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+      QTest::keyClick(focus, Qt::Key_F5);
+    }
   });
   form->CalcButton->click();
 
@@ -254,7 +267,7 @@ TEST_F(CalcTest, CommandsGivenDuringARunAreHeldBack) {
 // The run unwinds and drops its unfinished report: a file of the chosen name keeps its bytes,
 // a new name gets no file, and no temporary file stays.
 TEST_F(CalcTest, ClosingTheWindowDuringARunEndsTheRunCleanly) {
-  for (const char* how : {"close box", "Exit button"}) {
+  for (const char* how : {"close box", "Exit button", "Exit key"}) {
     for (const bool existing : {true, false}) {
       SCOPED_TRACE(std::string(how) + (existing ? ", existing report" : ", new report"));
       if (!form->isVisible()) {
@@ -273,8 +286,13 @@ TEST_F(CalcTest, ClosingTheWindowDuringARunEndsTheRunCleanly) {
       DuringQSearch([&](TProgressForm&) {
         if (std::string(how) == "close box")
           form->close();
-        else
+        else if (std::string(how) == "Exit button")
           form->ExitButton->click();
+        else {
+          QApplication::setActiveWindow(form.get());
+          form->AEdit->setFocus();
+          QTest::keyClick(form->AEdit, Qt::Key_Q, Qt::ControlModifier);
+        }
         EXPECT_TRUE(form->isVisible()) << "the window stays until the run has unwound";
       });
       form->CalcButton->click();
