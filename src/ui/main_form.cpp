@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "analysis/calc_command.h"
 #include "ui/command_shortcuts.h"
@@ -14,9 +13,9 @@
 #include "ui/design_font.h"
 #include "ui/error_display.h"
 #include "ui/grid_editing.h"
+#include "ui/growing_window.h"
 #include "ui/qt_platform.h"
 #include "ui/string_grid.h"
-#include "ui/window_geometry.h"
 
 namespace regwfq::ui {
 namespace {
@@ -103,6 +102,7 @@ void TForm1::BuildControls() {
                      {DelButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
                      {CalcButton, QKeySequence(Qt::Key_F5)},
                      {ExitButton, QKeySequence(Qt::CTRL | Qt::Key_Q)}});
+  new GrowingWindow(*this, QSize(kWidth, kHeight), *StringGrid1);
 }
 
 void TForm1::FormCreate() {
@@ -122,13 +122,6 @@ void TForm1::FormCreate() {
   StringGrid1->SetEditingAllowed(true);
   StringGrid1->setFocus();
   StringGrid1->SetEditorMode(true);
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  FitOuterSize(*this, QSize(kWidth, kHeight));
-  // A window manager adds its frame after mapping the window; fit again once it has.
-  QTimer::singleShot(250, this, [this] { FitOuterSize(*this, QSize(kWidth, kHeight)); });
 }
 
 void TForm1::LockInputs(bool locked) {

@@ -17,7 +17,7 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kWidth = 559;  // outer size as designed
+  static constexpr int kWidth = 559;  // outer size as designed, and the smallest
   static constexpr int kHeight = 361;
 
   explicit TForm1(UserDialogs& dialogs, QWidget* parent = nullptr);
@@ -52,7 +52,6 @@ class TForm1 : public QWidget {
  protected:
   void FormCreate();
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();

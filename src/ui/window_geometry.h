@@ -14,4 +14,11 @@ void FitOuterSize(QWidget& window, QSize outer);
 // Moves a top-level window so that its frame is centred on the screen that shows `near`.
 void CentreOnScreen(QWidget& window, const QWidget* near);
 
+// The part of the window's screen that windows may take (without panels and docks).
+QRect AvailableArea(const QWidget& window);
+
+// Moves a top-level window the least distance that puts its frame inside `area` (its top left
+// corner inside, when the frame is larger than the area).
+void KeepInside(QWidget& window, const QRect& area);
+
 }  // namespace regwfq::ui
