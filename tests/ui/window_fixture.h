@@ -7,13 +7,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
-
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "scripted_dialogs.h"
 #include "ui/main_form.h"
 #include "ui/string_grid.h"
@@ -37,16 +36,13 @@ class WindowTest : public ::testing::Test {
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     grid = form->StringGrid1;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          (std::string("regwfq-ui-") + info->test_suite_name() + "-" + info->name() + "-" +
-           std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A fresh folder per run: runs from several checkouts at once never share one.
+    scratch = std::make_unique<TempDir>("regwfq-ui-");
+    dir = scratch->path();
   }
   void TearDown() override {
     form.reset();
-    std::filesystem::remove_all(dir);
+    scratch.reset();
   }
 
   QString Path(const std::string& name) const {
@@ -120,6 +116,7 @@ class WindowTest : public ::testing::Test {
   ScriptedDialogs dialogs;
   std::unique_ptr<TForm1> form;
   StringGrid* grid = nullptr;
+  std::unique_ptr<TempDir> scratch;
   std::filesystem::path dir;
 };
 
