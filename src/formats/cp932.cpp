@@ -117,6 +117,15 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   return n;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = Utf8SequenceLength(bytes, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 std::size_t Cp932Width(std::string_view utf8) { return Utf8ToCp932(utf8).size(); }
 
 }  // namespace regwfq::formats

@@ -18,6 +18,10 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Length of the well-formed UTF-8 sequence that starts at utf8[i], or 0 when it is malformed.
 std::size_t Utf8SequenceLength(std::string_view utf8, std::size_t i);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF); pure ASCII is.
+bool IsValidUtf8(std::string_view bytes);
+
 // Length of the text once encoded in CP932; throws like Utf8ToCp932.
 std::size_t Cp932Width(std::string_view utf8);
 

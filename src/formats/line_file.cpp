@@ -26,9 +26,7 @@ bool IsBlankOrLineEnd(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
-LineFile LineFile::OpenForReading(const std::string& path) {
-  LineFile f;
-  f.path_ = path;
+std::string ReadFileBytes(const std::string& path) {
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw EInOutError(IoResultFor(errno, false));
@@ -40,6 +38,13 @@ LineFile LineFile::OpenForReading(const std::string& path) {
   const int err = errno;
   std::fclose(file);
   if (failed) throw EInOutError(IoResultFor(err, false));
+  return content;
+}
+
+LineFile LineFile::OpenForReading(const std::string& path) {
+  LineFile f;
+  f.path_ = path;
+  std::string content = ReadFileBytes(path);
   // Input ends at the first 1A byte, as it always has for text files.
   const std::size_t eof_mark = content.find(kEndOfInput);
   if (eof_mark != std::string::npos) content.resize(eof_mark);

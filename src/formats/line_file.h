@@ -59,4 +59,7 @@ class LineFile {
   int write_error_ = 0;  // first failed write's I/O result, reported again by Close()
 };
 
+// The whole file as it is on disk; a failure throws EInOutError as OpenForReading does.
+std::string ReadFileBytes(const std::string& path);
+
 }  // namespace regwfq::formats

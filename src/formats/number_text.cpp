@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,25 @@ std::string RealToText(Extended x, int precision) {
     out += digits;
   }
   return out;
+}
+
+std::string RealToTextDigits(Extended x, int precision, char separator) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  const int p = precision < 1 ? 1 : (precision > 21 ? 21 : precision);
+  // to_chars is exact and ignores the process locale, unlike printf once Qt has set it.
+  char buf[64];
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, p);
+  std::string out(buf, r.ptr);
+  std::string exponent;
+  if (const std::size_t e = out.find('e'); e != std::string::npos) {
+    const int power = std::atoi(out.c_str() + e + 1);
+    out.resize(e);
+    exponent.append("E").append(std::to_string(power));
+  }
+  if (const std::size_t dot = out.find('.'); dot != std::string::npos) out[dot] = separator;
+  return out + exponent;
 }
 
 std::string IntegerToText(std::int64_t n) { return std::to_string(n); }

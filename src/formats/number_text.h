@@ -12,6 +12,11 @@ namespace regwfq::formats {
 // dropped decimal digit rounds up. Examples at 5: 0.05, 1.2346E5, 1.234E-5, 100, 1E5.
 std::string RealToText(Extended x, int precision);
 
+// The shortest general format with at most `precision` significant digits (1..21), correctly
+// rounded, with `separator` and an exponent written as RealToText writes it ("1.5E-7"). At 21
+// digits an 80-bit value reads back unchanged, which RealToText's 18 cannot promise.
+std::string RealToTextDigits(Extended x, int precision, char separator);
+
 // Decimal digits with "-" before a negative value.
 std::string IntegerToText(std::int64_t n);
 

@@ -78,6 +78,16 @@ TEST(Cp932, MalformedBytesAreShownInHex) {
   }
 }
 
+TEST(Cp932, TellsValidUtf8FromOtherBytes) {
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8("plain ASCII, 1.5"));
+  EXPECT_TRUE(IsValidUtf8("実験😀"));
+  EXPECT_FALSE(IsValidUtf8("\x8e\xc0\x8c\xb1"));  // 実験 in CP932
+  EXPECT_FALSE(IsValidUtf8("\xc0\xaf"));          // an overlong "/"
+  EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));      // a surrogate
+  EXPECT_FALSE(IsValidUtf8("\xe5\xae"));          // cut short
+}
+
 TEST(Cp932, ConvertsOnSeveralThreadsAtOnce) {
   // Each thread needs its own converter state; shared state would garble or crash here.
   auto work = [](bool* ok) {

@@ -145,6 +145,43 @@ TEST(TextToReal, RoundTripsRealToTextAtFullPrecision) {
   }
 }
 
+TEST(RealToTextDigits, GeneralFormatWithTheSeparatorGiven) {
+  const struct {
+    long double x;
+    int precision;
+    char separator;
+    const char* text;
+  } cases[] = {
+      {0.5L, 21, '.', "0.5"},
+      {100.0L, 15, '.', "100"},
+      {-2.5L, 21, ',', "-2,5"},
+      {1.0L / 3.0L, 21, '.', "0.333333333333333333342"},
+      {1.0L / 3.0L, 15, '.', "0.333333333333333"},
+      {1.5e-7L, 15, '.', "1.5E-7"},
+      {1e25L, 21, '.', "1E25"},
+      {1.25e20L, 15, '.', "1.25E20"},
+      {0.0L, 21, '.', "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RealToTextDigits(c.x, c.precision, c.separator), c.text) << c.text;
+  }
+}
+
+// 21 digits are enough for every 64-bit significand, at any exponent.
+TEST(RealToTextDigits, TwentyOneDigitsReadBackUnchanged) {
+  const long double values[] = {1.0L / 3.0L,
+                                2.0L / 3.0L,
+                                std::nextafter(1.0L, 2.0L),
+                                std::numeric_limits<long double>::max(),
+                                std::numeric_limits<long double>::min(),
+                                1e-300L / 7.0L,
+                                -123456789.123456789123L};
+  for (const long double x : values) {
+    const std::string text = RealToTextDigits(x, 21, '.');
+    EXPECT_EQ(TextToReal(text), x) << text;
+  }
+}
+
 TEST(TextToInteger, AcceptsDecimalAndHexadecimal) {
   const struct {
     const char* text;
