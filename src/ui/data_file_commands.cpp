@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "analysis/data_file.h"
+#include "analysis/raw_conditions.h"
+#include "formats/number_text.h"
 #include "ui/grid_editing.h"
 #include "ui/string_grid.h"
 
@@ -20,7 +22,9 @@ void SaveDataFile(const std::string& path, const QLineEdit& mswg, const QLineEdi
 }
 
 void LoadDataFile(const std::string& path, QLineEdit& mswg, QLineEdit& n, StringGrid& grid) {
-  const analysis::DataFileContents contents = analysis::ReadDataFile(path);
+  // The numbers of raw data get the separator Calc reads with, so they compute as shown.
+  const analysis::DataFileContents contents =
+      analysis::ReadConditionsFile(path, formats::DecimalSeparator());
   mswg.setText(QString::fromStdString(contents.mswg));
   n.setText(QString::fromStdString(contents.n));
   grid.SetColCount(static_cast<int>(contents.conditions.size()) + 1);

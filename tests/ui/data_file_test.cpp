@@ -147,6 +147,59 @@ TEST_F(DataFileTest, ABadFileLeavesTheWindowAsItWas) {
   }
 }
 
+// A spreadsheet's CSV export of raw scores, in Shift-JIS with CR LF and quoted cells: Load
+// fills MSWG, N and the grid with the one-way ANOVA's values and leaves alpha alone.
+TEST_F(DataFileTest, LoadsACsvFileOfRawData) {
+  // 群 (label), 得点 (score); groups モルヒネ {1, 2, 2} and "生理, 食塩水" {4, 5, 6}:
+  // means 5/3 and 5, MSWG (2/3 + 2) / 4 = 2/3.
+  const std::string csv = "\"\x8c\x51\",\"\x93\xbe\x93\x5f\"\r\n" + kMorphineSjis + ",1\r\n" +
+                          "\"\x90\xb6\x97\x9d, \x90\x48\x89\x96\x90\x85\",4\r\n" + kMorphineSjis +
+                          ",2\r\n\"\x90\xb6\x97\x9d, \x90\x48\x89\x96\x90\x85\",5\r\n" +
+                          kMorphineSjis +
+                          ",\"2\"\r\n\"\x90\xb6\x97\x9d, \x90\x48\x89\x96\x90\x85\",6\r\n";
+  WriteBytes(dir / "scores.csv", csv);
+  SetConditions({{"p", "1"}, {"q", "2"}, {"r", "3"}});
+  form->AEdit->setText("1");
+  Load(Path("scores.csv"));
+
+  ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+  EXPECT_EQ(form->MSWGEdit->text(), "0.666666666666666666685");
+  EXPECT_EQ(form->NEdit->text(), "3");
+  EXPECT_EQ(form->AEdit->text(), "1");
+  ASSERT_EQ(grid->ColCount(), 3);
+  EXPECT_EQ(grid->Cell(1, 0), "条件 1");
+  EXPECT_EQ(grid->Cell(1, 1), "モルヒネ");
+  EXPECT_EQ(grid->Cell(1, 2), "1.66666666666666666663");
+  EXPECT_EQ(grid->Cell(2, 0), "条件 2");
+  EXPECT_EQ(grid->Cell(2, 1), "生理, 食塩水");
+  EXPECT_EQ(grid->Cell(2, 2), "5");
+}
+
+TEST_F(DataFileTest, ARefusedCsvFileLeavesTheWindowAsItWas) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* message_part;
+  } cases[] = {
+      {"unequal groups", "A,1\r\nA,2\r\nB,3\r\nB,4\r\nB,5\r\n", "'A' 2, 'B' 3"},
+      {"not a number", "g,v\r\nA,1\r\nA,x\r\nB,3\r\nB,4\r\n", "Line 3, column 2"},
+  };
+  TypeInto(form->MSWGEdit, "32");
+  TypeIntoCell(2, 1, "B");
+  const Snapshot before = Take();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.boxes.clear();
+    WriteBytes(dir / "bad.csv", c.bytes);
+    Load(Path("bad.csv"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].error);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8(c.message_part)))
+        << dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(Take(), before);
+  }
+}
+
 TEST_F(DataFileTest, AFailedSaveKeepsTheFileThatWasThere) {
   WriteBytes(dir / "keep.txt", "old contents\r\n");
   TypeIntoCell(1, 1, "😀");  // has no Shift-JIS form
