@@ -11,6 +11,7 @@
 #include "analysis/platform.h"
 #include "cli_options.h"
 #include "cli_summary.h"
+#include "cli_raw.h"
 #include "distributions/critical_values.h"
 #include "distributions/headless_host.h"
 #include "formats/errors.h"
@@ -95,15 +96,7 @@ class CliPlatform final : public analysis::Platform {
   distributions::HeadlessSearchHost host_;
 };
 
-int RunAnalysis(const Options& options) {
-  const std::string& data_path = options.operands.front();
-  analysis::DataFileContents contents;
-  try {
-    contents = analysis::ReadDataFile(data_path);
-  } catch (const std::exception& e) {
-    std::cerr << data_path << ": " << formats::ErrorDisplayText(e.what()) << '\n';
-    return kFailed;
-  }
+int RunAnalysisOf(analysis::DataFileContents contents, const Options& options) {
   DataFileInput input(std::move(contents), options.alpha);
   CliPlatform platform(std::filesystem::absolute(*options.output).string(),
                        options.log ? &std::cerr : nullptr);
@@ -129,6 +122,27 @@ int RunAnalysis(const Options& options) {
   if (!messages.empty()) std::cout << messages.back() << '\n';
   if (!regwfq::cli::WriteResultOutputs(options, results, std::cout, std::cerr)) return kFailed;
   return platform.TerminateRequested() ? kFailed : kOk;
+}
+
+int RunAnalysis(const Options& options) {
+  const std::string& data_path = options.operands.front();
+  analysis::DataFileContents contents;
+  try {
+    contents = analysis::ReadDataFile(data_path);
+  } catch (const std::exception& e) {
+    std::cerr << data_path << ": " << formats::ErrorDisplayText(e.what()) << '\n';
+    return kFailed;
+  }
+  return RunAnalysisOf(std::move(contents), options);
+}
+
+// --raw: the table and the data file, then the report when --output names one.
+int RunRaw(const Options& options) {
+  std::optional<analysis::DataFileContents> contents =
+      cli::RunRawData(*options.raw, options.write_data, std::cout, std::cerr);
+  if (!contents) return kFailed;
+  if (!options.output) return kOk;
+  return RunAnalysisOf(std::move(*contents), options);
 }
 
 std::optional<std::int32_t> IntegerAtLeast(const std::string& text, std::int32_t least) {
@@ -200,14 +214,19 @@ int main(int argc, char** argv) {
     std::cout << cli::VersionText();
     return kOk;
   }
-  if (options.mode == Mode::Analysis) {
-    const auto refusal =
-        regwfq::cli::OutputReplacesDataFile(options.operands.front(), *options.output);
-    if (refusal) {
-      std::cerr << "regwfq-cli: " << *refusal << '\n';
-      return kUsage;
+  if (options.mode == Mode::Analysis || options.mode == Mode::Raw) {
+    // No file written may replace the file it is made from.
+    const std::string& source =
+        options.mode == Mode::Raw ? *options.raw : options.operands.front();
+    for (const auto& written : {options.output, options.write_data, options.json}) {
+      if (!written) continue;
+      if (const auto refusal = cli::OutputReplacesDataFile(source, *written)) {
+        std::cerr << "regwfq-cli: " << *refusal << '\n';
+        return kUsage;
+      }
     }
-    regwfq::cli::InstallInterruptHandlers();
+    cli::InstallInterruptHandlers();
   }
+  if (options.mode == Mode::Raw) return RunRaw(options);
   return options.mode == Mode::Analysis ? RunAnalysis(options) : RunCriticalValue(options);
 }

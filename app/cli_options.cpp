@@ -10,6 +10,8 @@ namespace {
 // GNU's "Usage: ... / or: ..." layout, which help2man turns into the man page's synopsis.
 constexpr const char* kForms =
     "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE] [--log]\n"
+    "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--log]\n"
+    "  or:  regwfq-cli --raw FILE.csv [--write-data DATA] [--alpha PCT --output REPORT] [--log]\n"
     "  or:  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --help | --version\n";
@@ -17,7 +19,9 @@ constexpr const char* kForms =
 constexpr const char* kDescription =
     "Runs the omnibus F test and the REGW FQ step-down tests on the conditions, MSWG and N of\n"
     "DATAFILE at the level PCT percent (default 5) and writes the report to REPORT, or prints\n"
-    "a single studentized range (--q) or F (--f) critical value.\n";
+    "a single studentized range (--q) or F (--f) critical value. With --raw it prints the\n"
+    "one-way ANOVA table of the raw observations in a CSV file and can write their MSWG, N\n"
+    "and means as a data file (--write-data) and analyse them (--output).\n";
 
 constexpr const char* kFooter =
     "Exit status:\n"
@@ -53,6 +57,7 @@ struct Fields {
   std::vector<std::string> f;
   std::string output;
   std::string json;
+  std::string write_data;
 };
 
 // Every option of the command line. A new option is a field in Options and one call here.
@@ -92,6 +97,14 @@ void Declare(CLI::App& app, Fields& fields) {
       ->check([](const std::string& name) {
         return name.empty() ? std::string("--json needs a file name") : std::string();
       });
+  app.add_option("--raw", o.raw, "A CSV file of raw observations (long or wide layout).")
+      ->option_text("FILE.csv");
+  app.add_option("--write-data", fields.write_data,
+                 "With --raw: the data file to write (replaced if it exists).")
+      ->option_text("DATA")
+      ->check([](const std::string& name) {
+        return name.empty() ? std::string("--write-data needs a file name") : std::string();
+      });
   app.add_flag("--log", o.log, "Echo every critical value search's log lines to standard error.");
 }
 
@@ -110,6 +123,15 @@ Options Checked(const CLI::App& app, Fields fields) {
   if (app.count("--output") > 0) options.output = fields.output;
   if (app.count("--json") > 0) options.json = fields.json;
   if (options.help || options.version) return options;
+  if (app.count("--write-data") > 0) options.write_data = fields.write_data;
+  if (options.raw) {
+    if (!fields.q.empty() || !fields.f.empty() || !fields.data_files.empty()) {
+      throw UsageError("--raw takes the place of DATAFILE, --q and --f");
+    }
+    options.mode = Mode::Raw;
+    return options;
+  }
+  if (options.write_data) throw UsageError("--write-data needs --raw");
   if (!fields.q.empty() && !fields.f.empty()) throw UsageError("give only one of --q and --f");
   if (!fields.q.empty() || !fields.f.empty()) {
     options.mode = fields.q.empty() ? Mode::F : Mode::Q;

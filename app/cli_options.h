@@ -8,7 +8,7 @@
 
 namespace regwfq::cli {
 
-enum class Mode { Analysis, Q, F };
+enum class Mode { Analysis, Q, F, Raw };
 
 // What the command line asks for; main() dispatches on it.
 struct Options {
@@ -21,6 +21,8 @@ struct Options {
   bool version = false;
   bool summary = false;             // --summary: the results table after the final message
   std::optional<std::string> json;  // --json FILE: the whole result as JSON
+  std::optional<std::string> raw;         // --raw FILE.csv: raw observations
+  std::optional<std::string> write_data;  // --write-data DATA, with --raw
 };
 
 // A command line that cannot be run as given: exit code 2 with the short usage text.
