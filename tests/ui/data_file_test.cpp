@@ -128,6 +128,8 @@ TEST_F(DataFileTest, ABadFileLeavesTheWindowAsItWas) {
       {"file ends before the last mean", "1\r\n2\r\n2\r\nA\r\n1\r\nB\r\n", ""},
       {"huge count", "1\r\n2\r\n2147483647\r\nA\r\n1\r\n", ""},
       {"not Shift-JIS", "1\r\n2\r\n1\r\n\x82\r\n1\r\n", ""},
+      {"CSV of unequal groups", "A,1\r\nA,2\r\nB,3\r\nB,4\r\nB,5\r\n", "'A' 2, 'B' 3"},
+      {"CSV with a value not a number", "g,v\r\nA,1\r\nA,x\r\nB,3\r\nB,4\r\n", "Line 3, column 2"},
   };
   TypeInto(form->MSWGEdit, "32");
   TypeIntoCell(2, 1, "B");
@@ -173,31 +175,6 @@ TEST_F(DataFileTest, LoadsACsvFileOfRawData) {
   EXPECT_EQ(grid->Cell(2, 0), "条件 2");
   EXPECT_EQ(grid->Cell(2, 1), "生理, 食塩水");
   EXPECT_EQ(grid->Cell(2, 2), "5");
-}
-
-TEST_F(DataFileTest, ARefusedCsvFileLeavesTheWindowAsItWas) {
-  const struct {
-    const char* name;
-    const char* bytes;
-    const char* message_part;
-  } cases[] = {
-      {"unequal groups", "A,1\r\nA,2\r\nB,3\r\nB,4\r\nB,5\r\n", "'A' 2, 'B' 3"},
-      {"not a number", "g,v\r\nA,1\r\nA,x\r\nB,3\r\nB,4\r\n", "Line 3, column 2"},
-  };
-  TypeInto(form->MSWGEdit, "32");
-  TypeIntoCell(2, 1, "B");
-  const Snapshot before = Take();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    dialogs.boxes.clear();
-    WriteBytes(dir / "bad.csv", c.bytes);
-    Load(Path("bad.csv"));
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes[0].error);
-    EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8(c.message_part)))
-        << dialogs.boxes[0].text.toStdString();
-    EXPECT_EQ(Take(), before);
-  }
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheFileThatWasThere) {
