@@ -10,8 +10,8 @@ namespace {
 // GNU's "Usage: ... / or: ..." layout, which help2man turns into the man page's synopsis.
 constexpr const char* kForms =
     "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE] [--log]\n"
-    "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--log]\n"
-    "  or:  regwfq-cli --raw FILE.csv [--write-data DATA] [--alpha PCT --output REPORT] [--log]\n"
+    "  or:  regwfq-cli --raw FILE.csv [--write-data DATA]\n"
+    "                  [--alpha PCT --output REPORT [--summary] [--json FILE]] [--log]\n"
     "  or:  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --help | --version\n";
