@@ -12,7 +12,13 @@ using formats::IntegerToText;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + formats::EchoedText(text) + "'"; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string at -O3.
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '\'');
+  quoted += formats::EchoedText(text);
+  quoted += '\'';
+  return quoted;
+}
 
 // The conditions of the guarded step: a mean that is not a number is reported by its cell,
 // as the window's users know it; a label that Shift-JIS cannot hold is refused here, before

@@ -34,7 +34,12 @@ class ScriptedDialogs : public UserDialogs {
                                     const QString& file_name) override {
     file_requests.push_back({kind, title, file_name});
     if (file_answers.empty()) return std::nullopt;
-    std::optional<QString> answer = file_answers.front();
+    if (!file_answers.front()) {
+      file_answers.pop_front();
+      return std::nullopt;
+    }
+    // Taken out as a QString: copying the optional itself draws a false GCC 12 warning.
+    QString answer = *file_answers.front();
     file_answers.pop_front();
     return answer;
   }
