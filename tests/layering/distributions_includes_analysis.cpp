@@ -1,0 +1,4 @@
+// Must not build: distributions sees itself and formats, never analysis.
+#include "distributions/numerics.h"
+#include "formats/extended.h"
+#include "analysis/calc_run.h"
