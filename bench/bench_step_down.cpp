@@ -41,7 +41,7 @@ void BM_StepDown(benchmark::State& state, Extended qcrit) {
   NoHost host;
   for (auto _ : state) {
     CalcRun run = MakeRun(a, qcrit);
-    StepDown(run, 1, a, RangeResult::SIG, host);
+    StepDown(run, 1, a, RangeResult::Significant, host);
     benchmark::DoNotOptimize(run.RangeLists.data());
   }
 }

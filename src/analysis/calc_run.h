@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,11 +19,15 @@ struct MeanEntry {
   std::int32_t Cond = 0;
 };
 
-// <signal.h> defines NSIG as the number of signals; the result names below come first here.
-#undef NSIG
-
 // The result of one range of ordered means, one byte as the report's table of names expects.
-enum class RangeResult : std::uint8_t { NotTested = 0, SIG = 1, NSIG = 2, NSIGI = 3 };
+// The report names them SIG, NSIG and NSIGI (not significant because a range holding it is not);
+// the enumerators have names of their own, since <signal.h> takes NSIG for the number of signals.
+enum class RangeResult : std::uint8_t {
+  NotTested = 0,
+  Significant = 1,
+  NotSignificant = 2,
+  NotSignificantInherited = 3
+};
 
 inline constexpr std::array<std::string_view, 4> RsltStr = {"NotTested", "SIG", "NSIG", "NSIGI"};
 

@@ -29,7 +29,7 @@ const ConditionResult& AnalysisResults::AtPosition(std::int32_t p) const {
 std::vector<Comparison> AnalysisResults::DifferingPairs() const {
   std::vector<Comparison> pairs;
   for (const Comparison& c : Comparisons) {
-    if (c.Verdict == RangeResult::SIG) pairs.push_back(c);
+    if (c.Verdict == RangeResult::Significant) pairs.push_back(c);
   }
   std::sort(pairs.begin(), pairs.end(), [](const Comparison& x, const Comparison& y) {
     return x.L != y.L ? x.L < y.L : x.R < y.R;
@@ -45,7 +45,7 @@ std::vector<Subset> HomogeneousSubsets(std::int32_t a, bool f_significant,
   std::vector<std::int32_t> widest(static_cast<std::size_t>(a) + 1);
   for (std::int32_t p = 1; p <= a; ++p) widest[static_cast<std::size_t>(p)] = p;
   for (const Comparison& c : comparisons) {
-    if (c.Verdict == RangeResult::SIG || c.L < 1 || c.R > a || c.L >= c.R) continue;
+    if (c.Verdict == RangeResult::Significant || c.L < 1 || c.R > a || c.L >= c.R) continue;
     auto& w = widest[static_cast<std::size_t>(c.L)];
     w = std::max(w, c.R);
   }

@@ -76,7 +76,7 @@ Json Comparisons(const AnalysisResults& results) {
                            {"conditions", {low.Cond, high.Cond}},
                            {"q", Number(c.Q)},
                            {"verdict", ResultName(c.Verdict)},
-                           {"differ", c.Verdict == RangeResult::SIG}});
+                           {"differ", c.Verdict == RangeResult::Significant}});
   }
   return comparisons;
 }

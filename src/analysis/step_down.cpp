@@ -34,7 +34,7 @@ RangeTest TestRange(const CalcRun& run, std::int32_t L, std::int32_t R) {
   RangeTest test;
   test.Q = q;
   const Extended crit = run.QCrit[static_cast<std::size_t>(R - L + 1)];
-  test.Verdict = test.Q >= crit ? RangeResult::SIG : RangeResult::NSIG;
+  test.Verdict = test.Q >= crit ? RangeResult::Significant : RangeResult::NotSignificant;
   return test;
 }
 
@@ -42,15 +42,15 @@ void StepDown(CalcRun& run, std::int32_t L, std::int32_t R, RangeResult parent_r
               distributions::SearchHost& owner) {
   RangeList& list = run.RangeLists[static_cast<std::size_t>(R - L + 1)];
   if (RangeNode* seen = FindNode(list, L, R)) {
-    if (parent_rslt == RangeResult::SIG) return;
+    if (parent_rslt == RangeResult::Significant) return;
     // A range already NSIGI has had every range inside it made NSIGI when it became so, and
     // results only ever change to NSIGI: walking its inner part again changes nothing. This
     // keeps the traversal polynomial where re-walking would make it exponential.
-    if (seen->Rslt == RangeResult::NSIGI) return;
-    seen->Rslt = RangeResult::NSIGI;
+    if (seen->Rslt == RangeResult::NotSignificantInherited) return;
+    seen->Rslt = RangeResult::NotSignificantInherited;
     if (R - L >= 2) {
-      StepDown(run, L, R - 1, RangeResult::NSIGI, owner);
-      StepDown(run, L + 1, R, RangeResult::NSIGI, owner);
+      StepDown(run, L, R - 1, RangeResult::NotSignificantInherited, owner);
+      StepDown(run, L + 1, R, RangeResult::NotSignificantInherited, owner);
     }
     return;
   }
@@ -58,17 +58,17 @@ void StepDown(CalcRun& run, std::int32_t L, std::int32_t R, RangeResult parent_r
   const RangeTest test = TestRange(run, L, R);
   RangeResult rslt;
   switch (parent_rslt) {
-    case RangeResult::SIG:
+    case RangeResult::Significant:
       rslt = test.Verdict;
       break;
-    case RangeResult::NSIG:
-    case RangeResult::NSIGI:
-      rslt = RangeResult::NSIGI;
+    case RangeResult::NotSignificant:
+    case RangeResult::NotSignificantInherited:
+      rslt = RangeResult::NotSignificantInherited;
       break;
     default:
       owner.ShowMessage("InValid Value for Rslt");
       owner.RequestTerminate();
-      rslt = RangeResult::NSIGI;
+      rslt = RangeResult::NotSignificantInherited;
       break;
   }
   list.push_back(RangeNode{L, R, test.Q, rslt});
@@ -80,7 +80,7 @@ void StepDown(CalcRun& run, std::int32_t L, std::int32_t R, RangeResult parent_r
 }
 
 void StepDownTests(CalcRun& run, distributions::SearchHost& owner) {
-  StepDown(run, 1, run.A, RangeResult::SIG, owner);
+  StepDown(run, 1, run.A, RangeResult::Significant, owner);
 
   ReportWriter& out = *run.Report;
   out.WriteLine("");

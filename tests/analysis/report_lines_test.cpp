@@ -67,12 +67,12 @@ TEST(ReportLinesTest, QStatisticLineUsesPositionsThenConditionNumbers) {
   run.Means[1].Cond = 2;
   run.Means[2].Cond = 3;
   run.Means[3].Cond = 1;
-  EXPECT_EQ(QStatisticLine(run, RangeNode{1, 3, 2.54558L, RangeResult::SIG}),
+  EXPECT_EQ(QStatisticLine(run, RangeNode{1, 3, 2.54558L, RangeResult::Significant}),
             "<L,R> = <1,3> --> <<Mean[2],Mean[1]>   q = 2.546  ==> SIG  r = 3");
-  EXPECT_EQ(QStatisticLine(run, RangeNode{2, 3, 0.0L, RangeResult::NSIGI}),
+  EXPECT_EQ(QStatisticLine(run, RangeNode{2, 3, 0.0L, RangeResult::NotSignificantInherited}),
             "<L,R> = <2,3> --> <<Mean[3],Mean[1]>   q = 0  ==> NSIGI  r = 2");
   EXPECT_EQ(ResultName(RangeResult::NotTested), "NotTested");
-  EXPECT_EQ(ResultName(RangeResult::NSIG), "NSIG");
+  EXPECT_EQ(ResultName(RangeResult::NotSignificant), "NSIG");
 }
 
 // The data section through the run, with a critical F so large that no q search runs:

@@ -110,55 +110,55 @@ TEST(StepDownTest, CasesOfTheProcedure) {
     std::vector<Expected> nodes;
   };
   const std::vector<Case> cases = {
-      {"two means against the zero critical value", {1, 1}, {0, 0, 0}, {{1, 2, RR::SIG}}},
+      {"two means against the zero critical value", {1, 1}, {0, 0, 0}, {{1, 2, RR::Significant}}},
       {"three means: order of the lists",
        {0, 5, 10},
        {0, 0, 1, 1},
-       {{1, 3, RR::SIG}, {1, 2, RR::SIG}, {2, 3, RR::SIG}}},
+       {{1, 3, RR::Significant}, {1, 2, RR::Significant}, {2, 3, RR::Significant}}},
       {"four means, all significant",
        {0, 5, 10, 15},
        {0, 0, 1, 1, 1},
-       {{1, 4, RR::SIG},
-        {1, 3, RR::SIG},
-        {2, 4, RR::SIG},
-        {1, 2, RR::SIG},
-        {2, 3, RR::SIG},
-        {3, 4, RR::SIG}}},
+       {{1, 4, RR::Significant},
+        {1, 3, RR::Significant},
+        {2, 4, RR::Significant},
+        {1, 2, RR::Significant},
+        {2, 3, RR::Significant},
+        {3, 4, RR::Significant}}},
       {"full range not significant",
        {0, 1, 2, 10},
        {0, 0, 1, 1, 11},
-       {{1, 4, RR::NSIG},
-        {1, 3, RR::NSIGI},
-        {2, 4, RR::NSIGI},
-        {1, 2, RR::NSIGI},
-        {2, 3, RR::NSIGI},
-        {3, 4, RR::NSIGI}}},
+       {{1, 4, RR::NotSignificant},
+        {1, 3, RR::NotSignificantInherited},
+        {2, 4, RR::NotSignificantInherited},
+        {1, 2, RR::NotSignificantInherited},
+        {2, 3, RR::NotSignificantInherited},
+        {3, 4, RR::NotSignificantInherited}}},
       // (1,3) not significant: (1,2) and (2,3) NSIGI; (2,3) reached again from (2,4) stays.
       {"left inner range not significant",
        {0, 1, 2, 10},
        {0, 0, 3, 5, 5},
-       {{1, 4, RR::SIG},
-        {1, 3, RR::NSIG},
-        {2, 4, RR::SIG},
-        {1, 2, RR::NSIGI},
-        {2, 3, RR::NSIGI},
-        {3, 4, RR::SIG}}},
+       {{1, 4, RR::Significant},
+        {1, 3, RR::NotSignificant},
+        {2, 4, RR::Significant},
+        {1, 2, RR::NotSignificantInherited},
+        {2, 3, RR::NotSignificantInherited},
+        {3, 4, RR::Significant}}},
       // (2,3) is first recorded SIG from (1,3) and ends NSIGI when reached from (2,4).
       {"SIG overwritten by NSIGI",
        {0, 5, 10, 11},
        {0, 0, 4, 7, 7},
-       {{1, 4, RR::SIG},
-        {1, 3, RR::SIG},
-        {2, 4, RR::NSIG},
-        {1, 2, RR::SIG},
-        {2, 3, RR::NSIGI},
-        {3, 4, RR::NSIGI}}},
+       {{1, 4, RR::Significant},
+        {1, 3, RR::Significant},
+        {2, 4, RR::NotSignificant},
+        {1, 2, RR::Significant},
+        {2, 3, RR::NotSignificantInherited},
+        {3, 4, RR::NotSignificantInherited}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CalcRun run = SortedRun(c.means, c.qcrit);
     FakePlatform platform;
-    StepDown(run, 1, run.A, RR::SIG, platform);
+    StepDown(run, 1, run.A, RR::Significant, platform);
     ExpectNodes(run, c.nodes);
     EXPECT_TRUE(platform.Messages().empty());
   }
@@ -167,7 +167,7 @@ TEST(StepDownTest, CasesOfTheProcedure) {
 TEST(StepDownTest, EveryNodeKeepsItsOwnStatistic) {
   CalcRun run = SortedRun({0, 1, 3, 10}, {0, 0, 1, 1, 11});
   FakePlatform platform;
-  StepDown(run, 1, 4, RR::SIG, platform);
+  StepDown(run, 1, 4, RR::Significant, platform);
   EXPECT_EQ(run.RangeLists[3][0].Q, 3.0L);
   EXPECT_EQ(run.RangeLists[3][1].Q, 9.0L);
   EXPECT_EQ(run.RangeLists[2][2].Q, 7.0L);
@@ -179,7 +179,9 @@ TEST(StepDownTest, ParentResultOutsideTheProcedureIsReportedAndStoredAsNsigi) {
   StepDown(run, 1, 3, RR::NotTested, platform);
   EXPECT_EQ(platform.Messages(), std::vector<std::string>{"InValid Value for Rslt"});
   EXPECT_TRUE(platform.TerminateRequested());
-  ExpectNodes(run, {{1, 3, RR::NSIGI}, {1, 2, RR::NSIGI}, {2, 3, RR::NSIGI}});
+  ExpectNodes(run, {{1, 3, RR::NotSignificantInherited},
+                    {1, 2, RR::NotSignificantInherited},
+                    {2, 3, RR::NotSignificantInherited}});
 }
 
 TEST(StepDownTestsTest, SectionListsLargestRangesFirst) {
@@ -213,17 +215,17 @@ struct Transcription {
     RangeList& list = lists[static_cast<std::size_t>(R - L + 1)];
     for (RangeNode& node : list) {
       if (node.L == L && node.R == R) {
-        if (parent == RR::SIG) return;
-        node.Rslt = RR::NSIGI;
+        if (parent == RR::Significant) return;
+        node.Rslt = RR::NotSignificantInherited;
         if (R - L >= 2) {
-          StepDown(L, R - 1, RR::NSIGI);
-          StepDown(L + 1, R, RR::NSIGI);
+          StepDown(L, R - 1, RR::NotSignificantInherited);
+          StepDown(L + 1, R, RR::NotSignificantInherited);
         }
         return;
       }
     }
     const RangeTest t = TestRange(run, L, R);
-    const RR rslt = parent == RR::SIG ? t.Verdict : RR::NSIGI;
+    const RR rslt = parent == RR::Significant ? t.Verdict : RR::NotSignificantInherited;
     list.push_back(RangeNode{L, R, t.Q, rslt});
     if (R - L >= 2) {
       StepDown(L, R - 1, rslt);
@@ -238,7 +240,7 @@ TEST(StepDownTest, TranscriptionCountsTheCallsOfTheProcedure) {
     CalcRun run =
         SortedRun({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<Extended>(11, significant ? 0 : 100));
     Transcription t{run, std::vector<RangeList>(11), 0};
-    t.StepDown(1, 10, RR::SIG);
+    t.StepDown(1, 10, RR::Significant);
     EXPECT_EQ(t.calls, significant ? 73 : 511);
   }
 }
@@ -260,9 +262,9 @@ TEST(StepDownTest, SameListsAsTheDirectTranscription) {
     if (trial % 2 == 0) std::sort(qcrit.begin() + 2, qcrit.end());
     CalcRun run = SortedRun(means, qcrit);
     FakePlatform platform;
-    StepDown(run, 1, a, RR::SIG, platform);
+    StepDown(run, 1, a, RR::Significant, platform);
     Transcription t{run, std::vector<RangeList>(static_cast<std::size_t>(a) + 1), 0};
-    t.StepDown(1, a, RR::SIG);
+    t.StepDown(1, a, RR::Significant);
     for (std::int32_t r = 2; r <= a; ++r) {
       const RangeList& mine = run.RangeLists[static_cast<std::size_t>(r)];
       const RangeList& theirs = t.lists[static_cast<std::size_t>(r)];
@@ -288,7 +290,7 @@ TEST(StepDownTest, SixtyConditionsNotSignificantFinish) {
   CalcRun run = SortedRun(means, std::vector<Extended>(61, 1000));
   FakePlatform platform;
   const auto start = std::chrono::steady_clock::now();
-  StepDown(run, 1, 60, RR::SIG, platform);
+  StepDown(run, 1, 60, RR::Significant, platform);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_LT(elapsed, std::chrono::seconds(10));
   for (std::int32_t r = 2; r <= 60; ++r) {
