@@ -13,10 +13,10 @@ constexpr Extended kPi = std::numbers::pi_v<Extended>;
 
 Extended NormalArea(Extended x) {
   x = std::fabs(x);
-  if (x > 6.8L) {
+  if (x > kNormalAreaSeriesMax) {
     // Upper tail φ(x)/x with a continued-fraction correction, subtracted from 0.5.
     const Extended a = x * x;
-    const Extended u = a + 3 - 1 / (0.22L * a + 0.704L);
+    const Extended u = a + 3 - 1 / (kMillsA * a + kMillsB);
     return 0.5L - std::exp(-a / 2) * (1 - 1 / u) / (x * std::sqrt(2 * kPi));
   }
   if (x == 0) return 0;
@@ -32,7 +32,7 @@ Extended NormalArea(Extended x) {
     p = a * (q - p) / n;
     ++n;
     s = s + p / n;
-    if (1e-14L * s > std::fabs(s - sPrev)) break;
+    if (kSeriesStop * s > std::fabs(s - sPrev)) break;
     q = a * (p - q) / n;
     ++n;
     sPrev = s;
@@ -78,7 +78,7 @@ Extended PowerOf(Extended b, Extended e) { return std::exp(e * std::log(b)); }
 Extended GuardedPower(Extended b, Extended e) {
   if (b > 0) {
     const Extended t = e * std::log(b);
-    return t > -11356 ? std::exp(t) : 0;
+    return t > kPowerUnderflowLog ? std::exp(t) : 0;
   }
   return e == 0 ? 1 : 0;
 }
@@ -95,8 +95,8 @@ Extended StirlingRemainder(Extended z) {
   // Asymptotic series Σ B2k / (2k (2k − 1) z^(2k−1)); from z = 10 on the first omitted term
   // is below 2e-18.
   static constexpr Extended kCoefficients[] = {
-      1.0L / 12,       -1.0L / 360,           1.0L / 1260,  -1.0L / 1680,
-      1.0L / 1188,     -691.0L / 360360,      1.0L / 156,   -3617.0L / 122400,
+      1.0L / 12,   -1.0L / 360,      1.0L / 1260, -1.0L / 1680,
+      1.0L / 1188, -691.0L / 360360, 1.0L / 156,  -3617.0L / 122400,
   };
   const Extended z2 = z * z;
   Extended term = 1 / z;

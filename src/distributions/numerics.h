@@ -4,6 +4,19 @@
 
 namespace regwfq::distributions {
 
+// The constants of the normal area, one definition for NormalArea and the fast integrals of the
+// studentized range. Above kNormalAreaSeriesMax the area is 0.5 minus the tail φ(x)/x·(1 − 1/u),
+// u = x² + 3 − 1/(kMillsA·x² + kMillsB); below it the series stops once the term just added is
+// below kSeriesStop of the sum (tested as |term|·kSeriesStopReciprocal < sum, the exact 1e14).
+inline constexpr Extended kNormalAreaSeriesMax = 6.8L;
+inline constexpr Extended kMillsA = 0.22L;
+inline constexpr Extended kMillsB = 0.704L;
+inline constexpr Extended kSeriesStop = 1e-14L;
+inline constexpr Extended kSeriesStopReciprocal = 1e14L;
+// GuardedPower gives 0 once e·ln b is at or below this: e^−11356 is below the smallest
+// Extended.
+inline constexpr Extended kPowerUnderflowLog = -11356;
+
 // Area under the standard normal density between 0 and abs(x), in [0, 0.5].
 Extended NormalArea(Extended x);
 
