@@ -50,6 +50,8 @@ Extended CumNormal(Extended x) {
   return r < 0 ? 0 : r;
 }
 
+Extended UpperNormal(Extended x) { return 0.5L * std::erfc(x / std::numbers::sqrt2_v<Extended>); }
+
 Extended NormalDensity(Extended x) {
   if (std::fabs(x) >= 11351) return 0;
   return std::exp(-x * x * 0.5L) / std::sqrt(2 * kPi);

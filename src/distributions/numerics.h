@@ -23,6 +23,10 @@ Extended NormalArea(Extended x);
 // Standard normal distribution function, clipped to [0, 1].
 Extended CumNormal(Extended x);
 
+// Upper tail 1 − Φ(x) to full relative precision, also far out where 1 − CumNormal(x) is 0
+// or noise (through erfc; 0 only below the smallest Extended, beyond x = 150).
+Extended UpperNormal(Extended x);
+
 // Standard normal density, 0 from abs(x) >= 11351 on without evaluating the exponential.
 Extended NormalDensity(Extended x);
 

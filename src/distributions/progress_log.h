@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "distributions/search_host.h"
@@ -25,7 +26,8 @@ inline constexpr int kMaxBisectionSteps = 20000;
 [[noreturn]] void ThrowSearchDiverged();
 
 // The fallback of both Newton searches: from x, halve down until F(lo) < target and step up by
-// ones until F(hi) > target. Both loops end whenever 0 < target < 1.
+// 1, 2, 4, ... until F(hi) > target. Both loops end whenever 0 < target < 1, the upper one in a
+// few dozen steps even where the root lies far above x.
 template <class Fn>
 void BracketRoot(Fn&& F, Extended x, Extended target, Extended& lo, Extended& hi) {
   lo = x;
@@ -36,9 +38,11 @@ void BracketRoot(Fn&& F, Extended x, Extended target, Extended& lo, Extended& hi
   } while (!(F(lo) < target));
   hi = x;
   steps = 0;
+  Extended increment = 1;
   do {
-    if (++steps > kMaxBracketSteps) ThrowSearchDiverged();
-    hi = hi + 1;
+    if (++steps > kMaxBracketSteps || !std::isfinite(hi)) ThrowSearchDiverged();
+    hi = hi + increment;
+    increment = increment * 2;
   } while (!(F(hi) > target));
 }
 

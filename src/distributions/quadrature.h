@@ -9,18 +9,22 @@ namespace regwfq::distributions {
 
 // 9-point Gauss–Legendre rule on [−1, 1]: roots of P9 and their weights, to 28 digits.
 inline constexpr Extended GLNodes[9] = {
-    -0.9681602395076260898355762029L, -0.8360311073266357942994297881L,
-    -0.6133714327005903973087020393L, -0.3242534234038089290385380146L,
+    -0.9681602395076260898355762029L,
+    -0.8360311073266357942994297881L,
+    -0.6133714327005903973087020393L,
+    -0.3242534234038089290385380146L,
     0.0L,
-    0.3242534234038089290385380146L,  0.6133714327005903973087020393L,
-    0.8360311073266357942994297881L,  0.9681602395076260898355762029L,
+    0.3242534234038089290385380146L,
+    0.6133714327005903973087020393L,
+    0.8360311073266357942994297881L,
+    0.9681602395076260898355762029L,
 };
 inline constexpr Extended GLWeights[9] = {
     0.08127438836157441197189215811L, 0.1806481606948574040584720312L,
     0.2606106964029354623187428694L,  0.3123470770400028400686304066L,
-    0.3302393550012597631645250693L,
-    0.3123470770400028400686304066L,  0.2606106964029354623187428694L,
-    0.1806481606948574040584720312L,  0.08127438836157441197189215811L,
+    0.3302393550012597631645250693L,  0.3123470770400028400686304066L,
+    0.2606106964029354623187428694L,  0.1806481606948574040584720312L,
+    0.08127438836157441197189215811L,
 };
 
 // Bisection depth at which a cell is narrower than the resolution of its ends, and step budgets
@@ -30,9 +34,7 @@ inline constexpr int kMaxQuadratureDepth = 100;
 inline constexpr long kMaxSteps1D = 50'000'000;
 inline constexpr long kMaxSteps2D = 2'000'000;
 
-inline void ThrowQuadratureDiverged() {
-  throw EMathError("数値積分が収束しませんでした");
-}
+inline void ThrowQuadratureDiverged() { throw EMathError("数値積分が収束しませんでした"); }
 
 template <class F>
 Extended GLRule1D(F&& f, Extended a, Extended b) {
@@ -44,12 +46,16 @@ Extended GLRule1D(F&& f, Extended a, Extended b) {
   return (b - a) * 0.5L * sum;
 }
 
+// The absolute floor below which a 1-D cell passes unexamined; a tail integral whose value is
+// itself far smaller passes a floor of its own scale.
+inline constexpr Extended kFloor1D = 1e-14L;
+
 // Refines est, the previous rule value of [a, b], until each cell's value agrees with its two
 // halves and the cell is narrower than wmax. A fault flag is checked at every step, since a NaN
 // never passes the agreement test and would refine for ever.
 template <class F>
 void AdaptGL1D(Extended& est, F&& f, Extended a, Extended b, Extended wmax, Extended tol,
-               int depth = 0, long* steps = nullptr) {
+               int depth = 0, long* steps = nullptr, Extended floor = kFloor1D) {
   long ownSteps = 0;
   if (steps == nullptr) steps = &ownSteps;
   if (++*steps > kMaxSteps1D) ThrowQuadratureDiverged();
@@ -58,23 +64,24 @@ void AdaptGL1D(Extended& est, F&& f, Extended a, Extended b, Extended wmax, Exte
   Extended q2 = GLRule1D(f, m, b);
   CheckFloatFaults();
   const bool agrees = std::fabs(est - q1 - q2) < tol * std::fabs(q1 + q2) ||
-                      std::fabs(est) + std::fabs(q1 + q2) < 1e-14L;
+                      std::fabs(est) + std::fabs(q1 + q2) < floor;
   if (agrees && std::fabs(b - a) < wmax) {
     est = q1 + q2;
     return;
   }
   if (depth >= kMaxQuadratureDepth) ThrowQuadratureDiverged();
-  AdaptGL1D(q1, f, a, m, wmax, tol, depth + 1, steps);
-  AdaptGL1D(q2, f, m, b, wmax, tol, depth + 1, steps);
+  AdaptGL1D(q1, f, a, m, wmax, tol, depth + 1, steps, floor);
+  AdaptGL1D(q2, f, m, b, wmax, tol, depth + 1, steps, floor);
   est = q1 + q2;
 }
 
 // Faults are judged per integration: flags left by earlier work are cleared first.
 template <class F>
-Extended IntegrateGL1D(F&& f, Extended a, Extended b, Extended wmax, Extended tol) {
+Extended IntegrateGL1D(F&& f, Extended a, Extended b, Extended wmax, Extended tol,
+                       Extended floor = kFloor1D) {
   ClearFloatFaults();
   Extended est = 0;
-  AdaptGL1D(est, f, a, b, wmax, tol);
+  AdaptGL1D(est, f, a, b, wmax, tol, 0, nullptr, floor);
   return est;
 }
 
@@ -96,11 +103,12 @@ Extended GLRule2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended 
 }
 
 // As AdaptGL1D in quadrants; onStep() runs at the head of every step (the window app lets its
-// pending events run there).
+// pending events run there). floor < 0 stands for the usual absolute floor, 0.01·tol.
 template <class F, class G, class Step>
 void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
-               Extended wmax, Extended tol, Step&& onStep, int depth = 0,
-               long* steps = nullptr) {
+               Extended wmax, Extended tol, Step&& onStep, int depth = 0, long* steps = nullptr,
+               Extended floor = -1) {
+  if (floor < 0) floor = 0.01L * tol;
   onStep();
   long ownSteps = 0;
   if (steps == nullptr) steps = &ownSteps;
@@ -114,26 +122,26 @@ void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended x
   CheckFloatFaults();
   const Extended s = ((q1 + q2) + q3) + q4;
   const bool agrees = std::fabs(est - q1 - q2 - q3 - q4) < tol * std::fabs(s) ||
-                      std::fabs(est) + std::fabs(s) < 0.01L * tol;
+                      std::fabs(est) + std::fabs(s) < floor;
   if (agrees && std::fabs(yb - ya) < wmax && std::fabs(xb - xa) < wmax) {
     est = s;
     return;
   }
   if (depth >= kMaxQuadratureDepth) ThrowQuadratureDiverged();
-  AdaptGL2D(q1, f, g, ya, ym, xa, xm, wmax, tol, onStep, depth + 1, steps);
-  AdaptGL2D(q2, f, g, ya, ym, xm, xb, wmax, tol, onStep, depth + 1, steps);
-  AdaptGL2D(q3, f, g, ym, yb, xa, xm, wmax, tol, onStep, depth + 1, steps);
-  AdaptGL2D(q4, f, g, ym, yb, xm, xb, wmax, tol, onStep, depth + 1, steps);
+  AdaptGL2D(q1, f, g, ya, ym, xa, xm, wmax, tol, onStep, depth + 1, steps, floor);
+  AdaptGL2D(q2, f, g, ya, ym, xm, xb, wmax, tol, onStep, depth + 1, steps, floor);
+  AdaptGL2D(q3, f, g, ym, yb, xa, xm, wmax, tol, onStep, depth + 1, steps, floor);
+  AdaptGL2D(q4, f, g, ym, yb, xm, xb, wmax, tol, onStep, depth + 1, steps, floor);
   est = q1 + q2 + q3 + q4;
 }
 
 // The integral over x in [xa, xb] of g(x) times the integral over y in [ya, yb] of f(y, x).
 template <class F, class G, class Step>
 Extended IntegrateGL2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
-                       Extended wmax, Extended tol, Step&& onStep) {
+                       Extended wmax, Extended tol, Step&& onStep, Extended floor = -1) {
   ClearFloatFaults();
   Extended est = 0;
-  AdaptGL2D(est, f, g, ya, yb, xa, xb, wmax, tol, onStep);
+  AdaptGL2D(est, f, g, ya, yb, xa, xb, wmax, tol, onStep, 0, nullptr, floor);
   return est;
 }
 

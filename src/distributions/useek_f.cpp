@@ -11,6 +11,7 @@
 #include "distributions/critical_values.h"
 #include "distributions/numerics.h"
 #include "distributions/quadrature.h"
+#include "distributions/tail_search.h"
 #include "formats/number_text.h"
 
 namespace regwfq::distributions {
@@ -35,28 +36,34 @@ constexpr Extended kLiteralMaxLogConst = 9.2103403719761827L;  // ln 1e4
 constexpr Extended kNarrowPeakSd = 0.05L;
 constexpr int kPeakSpread = 12;
 
-// The normalised kernel's integral over [0, x], broken around a narrow peak. The kernel's
-// logarithm sums terms of order df, so its value carries a relative rounding noise of about
-// df·2^-64; the tolerance must stay above that noise or the refinement never ends.
-template <class F>
-Extended IntegrateAroundPeak(const FState& st, F&& kernel, Extended x) {
+// The quadrature's relative tolerance. The normalised kernel's logarithm sums terms of order
+// df, so its value carries a relative rounding noise of about df·2^-64; the tolerance must stay
+// above that noise or the refinement never ends.
+Extended KernelTolerance(const FState& st) {
+  if (!st.LogKernel || st.FDf1 == 1) return 1e-12L;  // the t kernel's terms stay small
   const Extended dfs = static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2);
-  const Extended tol = std::max(1e-12L, 16 * dfs * std::numeric_limits<Extended>::epsilon());
+  return std::max(1e-12L, 16 * dfs * std::numeric_limits<Extended>::epsilon());
+}
+
+// The normalised kernel's integral over [0, x], broken around a narrow peak.
+template <class F>
+Extended IntegrateAroundPeak(const FState& st, F&& kernel, Extended x, Extended floor) {
+  const Extended tol = KernelTolerance(st);
   Extended total = 0;
   Extended a = 0;
   for (int j = -kPeakSpread; j <= kPeakSpread; ++j) {
     const Extended c = st.PeakMode + j * st.PeakSd;
     if (c <= a || c >= x) continue;
-    total = total + IntegrateGL1D(kernel, a, c, 1.0L, tol);
+    total = total + IntegrateGL1D(kernel, a, c, 1.0L, tol, floor);
     CheckFloatFaults();
     a = c;
   }
-  return total + IntegrateGL1D(kernel, a, x, 1.0L, tol);
+  return total + IntegrateGL1D(kernel, a, x, 1.0L, tol, floor);
 }
 
 }  // namespace
 
-void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2) {
+void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2, bool normalised) {
   st.FDf1 = df1;
   st.FDf2 = df2;
   const Extended d1 = df1;
@@ -66,10 +73,9 @@ void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2) {
   const Extended logGammaSum = LogGammaRatio(d2 / 2, d1 / 2) + LogGamma(d2 / 2);
   const Extended logRatioPower = d1 / 2 * std::log(d1 / d2);
   st.LogFConst = LogGammaRatio(d2 / 2, d1 / 2) - LogGamma(d1 / 2) + logRatioPower;
-  const bool inRange = half < 1756 &&
-                       logGammaSum + std::fabs(logRatioPower) < kLiteralLogLimit &&
+  const bool inRange = half < 1756 && logGammaSum + std::fabs(logRatioPower) < kLiteralLogLimit &&
                        LogGamma(d1 / 2) + LogGamma(d2 / 2) < kLiteralLogLimit;
-  st.LogKernel = !(inRange && st.LogFConst < kLiteralMaxLogConst);
+  st.LogKernel = normalised || !(inRange && st.LogFConst < kLiteralMaxLogConst);
   // Spread of F about its mode, √(2/df1 + 2/df2) for large degrees of freedom.
   const Extended sd = std::sqrt(2 / d1 + 2 / d2);
   st.PeakSd = st.LogKernel && df1 > 2 && sd < kNarrowPeakSd ? sd : 0;
@@ -97,39 +103,47 @@ Extended FIntegrand(const FState& st, Extended t) {
   return a / PowerOf(u, e);
 }
 
-Extended CumF(const FState& st, Extended x) {
-  ClearFloatFaults();
-  if (!(x > 0)) return 0;
+namespace {
+
+// P(F <= x) for x > 0; cells of the kernel's integral below floor pass unexamined.
+Extended LowerF(const FState& st, Extended x, Extended floor) {
   const Extended d1 = st.FDf1;
   const Extended d2 = st.FDf2;
   const auto fKernel = [&st](Extended t) { return FIntegrand(st, t); };
   const auto tKernel = [&st](Extended t) { return TIntegrand(st, t); };
-  Extended result;
   if (st.FDf1 > 1) {
-    if (st.PeakSd > 0) {
-      result = IntegrateAroundPeak(st, fKernel, x);
-      CheckFloatFaults();
-      return result;
-    }
-    const Extended i = IntegrateGL1D(fKernel, 0, x, 1.0L, 1e-12L);
-    if (st.LogKernel) {
-      result = i;
-    } else {
-      const Extended p = i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2) / 2) *
-                         PowerOf(d1 / d2, d1 / 2);
-      result = p / (GammaHalf(d1 / 2) * GammaHalf(d2 / 2));
-    }
-  } else {
-    // P(F <= x) = P(|T| <= √x) for T on df2 degrees of freedom when df1 = 1.
-    const Extended s = std::sqrt(x);
-    const Extended i = IntegrateGL1D(tKernel, -s, s, 1.0L, 1e-12L);
-    if (st.LogKernel) {
-      result = i;
-    } else {
-      result = i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf2} + 1) / 2) /
-               (GammaHalf(d2 / 2) * std::sqrt(d2 * kPiT));
-    }
+    if (st.PeakSd > 0) return IntegrateAroundPeak(st, fKernel, x, floor);
+    const Extended i = IntegrateGL1D(fKernel, 0, x, 1.0L, KernelTolerance(st), floor);
+    if (st.LogKernel) return i;
+    const Extended p = i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2) / 2) *
+                       PowerOf(d1 / d2, d1 / 2);
+    return p / (GammaHalf(d1 / 2) * GammaHalf(d2 / 2));
   }
+  // P(F <= x) = P(|T| <= √x) for T on df2 degrees of freedom when df1 = 1.
+  const Extended s = std::sqrt(x);
+  const Extended i = IntegrateGL1D(tKernel, -s, s, 1.0L, KernelTolerance(st), floor);
+  if (st.LogKernel) return i;
+  return i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf2} + 1) / 2) /
+         (GammaHalf(d2 / 2) * std::sqrt(d2 * kPiT));
+}
+
+}  // namespace
+
+Extended CumF(const FState& st, Extended x) {
+  ClearFloatFaults();
+  if (!(x > 0)) return 0;
+  const Extended result = LowerF(st, x, kFloor1D);
+  CheckFloatFaults();
+  return result;
+}
+
+Extended UpperF(const FState& st, Extended x, Extended floor) {
+  ClearFloatFaults();
+  if (!(x > 0)) return 1;
+  // P(F(df1, df2) > x) = P(F(df2, df1) < 1/x): an integral from 0, with no 1 − P to cancel.
+  FState swapped;
+  SetFDegrees(swapped, st.FDf2, st.FDf1, true);
+  const Extended result = LowerF(swapped, 1 / x, floor);
   CheckFloatFaults();
   return result;
 }
@@ -154,12 +168,12 @@ Extended DCumF(const FState& st, Extended x) {
 Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha) {
   // Outside these ranges the kernels divide by zero or the search has no root to find.
   if (df1 < 1) {
-    throw std::invalid_argument("SeekF: 自由度 df1 は 1 以上でなければなりません (df1 = " +
-                                std::to_string(df1) + ")");
+    throw std::invalid_argument(
+        "SeekF: 自由度 df1 は 1 以上でなければなりません (df1 = " + std::to_string(df1) + ")");
   }
   if (df2 < 1) {
-    throw std::invalid_argument("SeekF: 自由度 df2 は 1 以上でなければなりません (df2 = " +
-                                std::to_string(df2) + ")");
+    throw std::invalid_argument(
+        "SeekF: 自由度 df2 は 1 以上でなければなりません (df2 = " + std::to_string(df2) + ")");
   }
   if (std::isnan(alpha) || !(alpha > 0 && alpha < 1)) {  // isnan first: raises no flag
     throw std::invalid_argument(
@@ -177,10 +191,21 @@ Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended a
   st.FormF = formF.get();
   SetFDegrees(st, df1, df2);
 
+  const auto upper = [&st, alpha](Extended v) {
+    const Extended g = UpperF(st, v, alpha * kTailFloorRatio);
+    ProgressLog(st.FormF, "UpperF = ", g);
+    return g;
+  };
   Extended x = 1.0L;
-  NewtonF(
-      x, [&st](Extended v) { return CumF(st, v); }, [&st](Extended v) { return DCumF(st, v); },
-      1.0L - alpha, 1e-9L, st.FormF, owner);
+  // For df2 = 1 and a large df1 the kernel of CumF is noisy, that of UpperF (the t kernel) not.
+  if (alpha < kFTailAlpha || (df2 == 1 && KernelTolerance(st) > 1e-12L)) {
+    x = SolveUpperTail(upper, alpha, x, st.FormF);
+  } else if (!NewtonF(
+                 x, [&st](Extended v) { return CumF(st, v); },
+                 [&st](Extended v) { return DCumF(st, v); }, 1.0L - alpha, 1e-9L, st.FormF, owner,
+                 true)) {
+    x = SolveUpperTail(upper, alpha, std::isfinite(x) && x > 0 ? x : 1.0L, st.FormF);
+  }
   return x;
 }
 

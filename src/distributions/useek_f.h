@@ -10,6 +10,10 @@
 
 namespace regwfq::distributions {
 
+// Below this alpha 1 − CumF loses digits to the quadrature's absolute error, and SeekF solves
+// UpperF = alpha instead of CumF = 1 − alpha.
+inline constexpr Extended kFTailAlpha = 1e-3L;
+
 // Module values of the F distribution, set by SeekF for one search.
 struct FState {
   std::int32_t FDf1 = 1;
@@ -27,8 +31,9 @@ struct FState {
   ProgressWindow* FormF = nullptr;  // the log of the running search, or none
 };
 
-// Sets FDf1, FDf2 and the form of the kernels.
-void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2);
+// Sets FDf1, FDf2 and the form of the kernels; normalised asks for the log form in any case,
+// whose kernel is a density and whose integrals are probabilities.
+void SetFDegrees(FState& st, std::int32_t df1, std::int32_t df2, bool normalised = false);
 
 // Unnormalised Student t kernel with df2 degrees of freedom (normalised in the log form).
 Extended TIntegrand(const FState& st, Extended t);
@@ -36,6 +41,9 @@ Extended TIntegrand(const FState& st, Extended t);
 Extended FIntegrand(const FState& st, Extended t);
 // P(F <= x).
 Extended CumF(const FState& st, Extended x);
+// P(F > x), to a relative 1e-12 down to the smallest probabilities; cells whose probability is
+// below floor pass unexamined.
+Extended UpperF(const FState& st, Extended x, Extended floor);
 // The F density at x > 0.
 Extended DCumF(const FState& st, Extended x);
 
@@ -67,10 +75,11 @@ void BisectF(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
 }
 
 // Newton's method on F(x) = target from the start value in x, each step kept positive and
-// within ten times the previous estimate; after 20 steps, bracketing and bisection.
+// within ten times the previous estimate; after 20 steps, bracketing and bisection, or with
+// bail set a return of false, x holding the last estimate.
 template <class Fn, class DFn>
-void NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, ProgressWindow* form,
-             SearchHost& owner) {
+bool NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, ProgressWindow* form,
+             SearchHost& owner, bool bail = false) {
   ClearFloatFaults();
   for (int step = 1; step <= 20; ++step) {
     const Extended x0 = x;
@@ -86,13 +95,15 @@ void NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, Progr
     ProgressLog(form, "x = ", x);
     if (std::fabs(x - x0) < tol * (std::fabs(x) + std::fabs(x0)) ||
         std::fabs(x) + std::fabs(x0) < 1e-14L) {
-      return;
+      return true;
     }
   }
+  if (bail) return false;
   Extended lo = 0;
   Extended hi = 0;
   BracketRoot(F, x, target, lo, hi);
   BisectF(F, x, 1, target, lo, hi, tol, form, owner);
+  return true;
 }
 
 }  // namespace regwfq::distributions

@@ -9,6 +9,8 @@
 
 #include "distributions/critical_values.h"
 #include "distributions/numerics.h"
+#include "distributions/quadrature.h"
+#include "distributions/tail_search.h"
 #include "distributions/tukey_integrals.h"
 #include "formats/number_text.h"
 
@@ -166,6 +168,82 @@ Extended DCumTukeyENWithCum(TukeyState& st, Extended x, Extended& cum) {
   return both.D;
 }
 
+namespace {
+
+// The tail integral's relative tolerance per cell, tighter than CumTukeyEN's 1e-9: the critical
+// value's relative error is this divided by the tail's slope in ln x (at least ν). The inner
+// integrals are taken a hundred times tighter, or the outer refinement chases their errors.
+constexpr Extended kTailTol = 1e-10L;
+constexpr Extended kTailInnerTol = 1e-12L;
+
+// Given s, the range exceeds √2·x·s with a probability that falls from 1 near s = 0 to nothing
+// past √2·x·s of some 10 to 20; the u pieces are broken at these multiples of 1/(√2·x) so
+// that the quadrature sees that stretch however narrow it is.
+constexpr Extended kTailBreaks[] = {0.5L, 1, 2, 4, 8, 16, 32};
+
+int TailOuterEnds(const TukeyState& st, Extended x, Extended ends[16]) {
+  Extended s[16];
+  int n = 0;
+  for (Extended k : kTailBreaks) s[n++] = k / (std::sqrt(Extended{2}) * x);
+  for (int k = 1; k < st.OuterPieces; ++k) s[n++] = LogRatio(st.OuterEnds[k]);
+  std::sort(s, s + n);
+  int m = 0;
+  ends[m++] = 0;
+  for (int k = 0; k < n; ++k) {
+    const Extended u = std::tanh(s[k] / 2);
+    if (u > ends[m - 1] && u < 1) ends[m++] = u;
+  }
+  ends[m++] = 1;
+  return m;
+}
+
+}  // namespace
+
+Extended UpperTukey(TukeyState& st, Extended x, Extended floor) {
+  ClearFloatFaults();
+  st.TukeyX = x;
+  const Extended r = st.TukeyR;
+  const Extended n = st.TukeyR - 1;
+  const Extended shift = std::sqrt(Extended{2}) * x;
+  // Given s, P(R > w) for w = √2·x·s is r·∫φ(z)·[Q(z)^(r−1) − (Q(z) − Q(z + w))^(r−1)] dz with
+  // Q the upper normal tail; a^n − b^n = a^n·(1 − (1 − c)^n), c = Q(z + w)/Q(z), by expm1 and
+  // log1p, keeps its relative digits however small it is. Integrated in t for each s (in u),
+  // in nested 1-D quadratures: the inner integral is smooth in t, and its own relative
+  // tolerance costs far less than a 2-D rule's.
+  // s = 2·atanh(u) rather than LogRatio(u), whose quotient rounds away small s: for ν of 1 or 2
+  // and a small alpha the whole tail lies at s below 1e-15.
+  Extended w = 0;
+  const auto inner = [&](Extended t) -> Extended {
+    const Extended z = 2 * std::atanh(t);
+    const Extended a = UpperNormal(z);
+    if (!(a > 0)) return 0;
+    const Extended c = UpperNormal(z + w) / a;
+    const Extended bracket = c >= 1 ? 1 : -std::expm1(n * std::log1p(-c));
+    return r * NormalDensity(z) * GuardedPower(a, n) * bracket * 2 / (1 - t * t);
+  };
+  SearchHost* owner = st.Owner;
+  const auto outer = [&](Extended u) -> Extended {
+    if (owner != nullptr) owner->ProcessEvents();
+    const Extended s = 2 * std::atanh(u);
+    if (!(s > 0)) return 0;
+    const Extended g = SDensity(st, s) * 2 / (1 - u * u);
+    if (!(g > 0)) return 0;
+    w = shift * s;
+    if (w == 0) return g;
+    Extended est = 0;
+    AdaptGL1D(est, inner, -1, 1, 1, kTailInnerTol, 0, nullptr, floor / g);
+    return g * est;
+  };
+  Extended ends[16];
+  const int m = TailOuterEnds(st, x, ends);
+  Extended total = 0;
+  for (int k = 0; k + 1 < m; ++k) {
+    total = total + IntegrateGL1D(outer, ends[k], ends[k + 1], 1, kTailTol, floor);
+    CheckFloatFaults();
+  }
+  return total;
+}
+
 }  // namespace regwfq::distributions
 
 namespace regwfq::distributions {
@@ -178,8 +256,8 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
                                 " 以下でなければなりません (r = " + std::to_string(r) + ")");
   }
   if (nu < 1) {
-    throw std::invalid_argument("SeekQ: 自由度 nu は 1 以上でなければなりません (nu = " +
-                                std::to_string(nu) + ")");
+    throw std::invalid_argument(
+        "SeekQ: 自由度 nu は 1 以上でなければなりません (nu = " + std::to_string(nu) + ")");
   }
   if (std::isnan(alpha) || !(alpha > 0 && alpha < 1)) {  // isnan first: raises no flag
     throw std::invalid_argument(
@@ -225,7 +303,18 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
     return d;
   };
   Extended x = 3.0L;
-  NewtonQ(x, cum, dcum, 1.0L - alpha, st.FormQ, owner);
+  if (alpha < kQTailAlpha) {
+    const auto upper = [&](Extended v) {
+      const Extended g = UpperTukey(st, v, alpha * kTailFloorRatio);
+      ProgressLog(st.FormQ, "UpperTukey = ", g);
+      return g;
+    };
+    x = SolveUpperTail(upper, alpha, x, st.FormQ);
+  } else if (!NewtonQ(x, cum, dcum, 1.0L - alpha, st.FormQ, owner, true)) {
+    // Lost from the fixed start: bracket and solve from it, 1 − CumTukeyEN having the digits
+    // this alpha needs.
+    x = SolveUpperTail([&](Extended v) { return 1 - cum(v); }, alpha, 3.0L, st.FormQ);
+  }
   const Extended result = x * std::sqrt(Extended{2});
   CheckFloatFaults();
   return result;

@@ -20,6 +20,10 @@ inline constexpr std::int32_t kLiteralSDensityMaxNu = 2854;
 // vanishes there and the search wanders for many minutes; the results also lose digits.
 inline constexpr std::int32_t kMaxTukeyR = 10000;
 
+// Below this alpha 1 − CumTukeyEN loses digits to the quadrature's absolute error, and SeekQ
+// solves UpperTukey = alpha instead of CumTukeyEN = 1 − alpha.
+inline constexpr Extended kQTailAlpha = 1e-3L;
+
 // Module values of the studentized range distribution, set by SeekQ for one search.
 struct TukeyState {
   std::int32_t TukeyR = 2;
@@ -58,6 +62,11 @@ Extended DCumTukeyEN(TukeyState& st, Extended x);
 // two integrals share; logs only the "DCumTukeyEN = " line.
 Extended DCumTukeyENWithCum(TukeyState& st, Extended x, Extended& cum);
 
+// P(Q > √2·x) for r = TukeyR, ν = TukeyNu, from the upper tail of the range given s formed
+// without cancellation, to a relative 1e-10 however small; cells below floor pass unexamined.
+// By the plain product rule; logs nothing.
+Extended UpperTukey(TukeyState& st, Extended x, Extended floor);
+
 // Ends of the pieces of [0, 1] in u over which the integrals at st.TukeyX are taken, ascending;
 // returns their number (pieces + 1, at most 6).
 int TukeyOuterEnds(const TukeyState& st, Extended ends[6]);
@@ -88,10 +97,15 @@ void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
 }
 
 // Newton's method on F(x) = target from the start value in x, with recovery from a vanishing
-// derivative; after 20 steps without convergence, bracketing and bisection.
+// derivative; after 20 steps without convergence, bracketing and bisection. With bail set, a
+// search that is lost (a step beyond ten times the estimate, a recovery of more than
+// kMaxBailRecoverySteps halvings, or 20 steps) returns false instead, with x its last estimate,
+// so that the caller can go on with a bracketed search.
+inline constexpr int kMaxBailRecoverySteps = 64;
+
 template <class Fn, class DFn>
-void NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* form,
-             SearchHost& owner) {
+bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* form,
+             SearchHost& owner, bool bail = false) {
   ClearFloatFaults();
   for (int step = 1; step <= 20; ++step) {
     Extended x0 = x;
@@ -102,6 +116,7 @@ void NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* for
       int trials = 0;
       int wraps = 0;
       do {
+        if (bail && trials >= kMaxBailRecoverySteps) return false;
         if (++trials > kMaxRecoverySteps) ThrowSearchDiverged();
         x0 = x0 * 0.5L;
         if (x0 < 1e-300L) {
@@ -113,16 +128,21 @@ void NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* for
       } while (std::fabs(d) <= 1e-10L);
     }
     const Extended fx = F(x0);
-    x = x0 + (target - fx) / d;
+    const Extended next = x0 + (target - fx) / d;
+    // Newton from deep in the lower tail jumps far beyond the root, into a flat upper tail.
+    if (bail && !(next <= 10 * x0)) return false;
+    x = next;
     if (x <= 0) x = x0 * 0.5L;
     CheckFloatFaults();
     ProgressLog(form, "x = ", x);
-    if (std::fabs(x - x0) < 1e-7L * (std::fabs(x) + std::fabs(x0))) return;
+    if (std::fabs(x - x0) < 1e-7L * (std::fabs(x) + std::fabs(x0))) return true;
   }
+  if (bail) return false;
   Extended lo = 0;
   Extended hi = 0;
   BracketRoot(F, x, target, lo, hi);
   BisectQ(F, x, 1, target, lo, hi, form, owner);
+  return true;
 }
 
 }  // namespace regwfq::distributions
