@@ -36,19 +36,30 @@ constexpr Extended kLiteralMaxLogConst = 9.2103403719761827L;  // ln 1e4
 constexpr Extended kNarrowPeakSd = 0.05L;
 constexpr int kPeakSpread = 12;
 
-// The quadrature's relative tolerance. The normalised kernel's logarithm sums terms of order
-// df, so its value carries a relative rounding noise of about df·2^-64; the tolerance must stay
-// above that noise or the refinement never ends.
-Extended KernelTolerance(const FState& st) {
-  if (!st.LogKernel || st.FDf1 == 1) return 1e-12L;  // the t kernel's terms stay small
+// The normalised kernel's logarithm sums terms as large as df, so its value carries a relative
+// rounding noise of about their size times 2^-64; the quadrature's relative tolerance must stay
+// above that noise or the refinement never ends. Around a narrow peak the terms are of order
+// df1 + df2.
+Extended PeakTolerance(const FState& st) {
   const Extended dfs = static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2);
   return std::max(1e-12L, 16 * dfs * std::numeric_limits<Extended>::epsilon());
+}
+
+// Elsewhere the terms' size on [0, x] (the t kernel's stay small).
+Extended KernelTolerance(const FState& st, Extended x) {
+  if (!st.LogKernel || st.FDf1 == 1) return 1e-12L;
+  const Extended d1 = st.FDf1;
+  const Extended d2 = st.FDf2;
+  const Extended e = static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2) / 2;
+  const Extended size =
+      std::fabs(st.LogFConst) + std::fabs((d1 / 2 - 1) * std::log(x)) + e * std::log1p(d1 * x / d2);
+  return std::max(1e-12L, 16 * size * std::numeric_limits<Extended>::epsilon());
 }
 
 // The normalised kernel's integral over [0, x], broken around a narrow peak.
 template <class F>
 Extended IntegrateAroundPeak(const FState& st, F&& kernel, Extended x, Extended floor) {
-  const Extended tol = KernelTolerance(st);
+  const Extended tol = PeakTolerance(st);
   Extended total = 0;
   Extended a = 0;
   for (int j = -kPeakSpread; j <= kPeakSpread; ++j) {
@@ -113,7 +124,7 @@ Extended LowerF(const FState& st, Extended x, Extended floor) {
   const auto tKernel = [&st](Extended t) { return TIntegrand(st, t); };
   if (st.FDf1 > 1) {
     if (st.PeakSd > 0) return IntegrateAroundPeak(st, fKernel, x, floor);
-    const Extended i = IntegrateGL1D(fKernel, 0, x, 1.0L, KernelTolerance(st), floor);
+    const Extended i = IntegrateGL1D(fKernel, 0, x, 1.0L, KernelTolerance(st, x), floor);
     if (st.LogKernel) return i;
     const Extended p = i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf1} + st.FDf2) / 2) *
                        PowerOf(d1 / d2, d1 / 2);
@@ -121,7 +132,7 @@ Extended LowerF(const FState& st, Extended x, Extended floor) {
   }
   // P(F <= x) = P(|T| <= √x) for T on df2 degrees of freedom when df1 = 1.
   const Extended s = std::sqrt(x);
-  const Extended i = IntegrateGL1D(tKernel, -s, s, 1.0L, KernelTolerance(st), floor);
+  const Extended i = IntegrateGL1D(tKernel, -s, s, 1.0L, 1e-12L, floor);
   if (st.LogKernel) return i;
   return i * GammaHalf(static_cast<Extended>(std::int64_t{st.FDf2} + 1) / 2) /
          (GammaHalf(d2 / 2) * std::sqrt(d2 * kPiT));
@@ -180,6 +191,13 @@ Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended a
         "SeekF: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
         formats::RealToText(alpha, 15) + ")");
   }
+  // The slack lets an alpha typed as the floor in percent pass whichever way its product rounds.
+  if (alpha < kMinAlpha * (1 - 1e-15L)) {
+    throw std::invalid_argument(
+        "SeekF: 有意水準 alpha は計算できる下限 " + formats::RealToText(kMinAlpha, 15) + " (" +
+        formats::RealToText(kMinAlpha * 100, 15) +
+        " %) 以上でなければなりません (alpha = " + formats::RealToText(alpha, 15) + ")");
+  }
   ClearFloatFaults();
   std::unique_ptr<ProgressWindow> formF = owner.OpenProgressWindow(ProgressKind::F);
   formF->SetCaption("Calculation of F");
@@ -197,8 +215,9 @@ Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended a
     return g;
   };
   Extended x = 1.0L;
-  // For df2 = 1 and a large df1 the kernel of CumF is noisy, that of UpperF (the t kernel) not.
-  if (alpha < kFTailAlpha || (df2 == 1 && KernelTolerance(st) > 1e-12L)) {
+  // Where the kernel of CumF is noisy (a large df1 against a small df2; not a narrow peak),
+  // the swapped kernel of UpperF stays clean.
+  if (alpha < kFTailAlpha || (st.PeakSd == 0 && KernelTolerance(st, 1) > 1e-12L)) {
     x = SolveUpperTail(upper, alpha, x, st.FormF);
   } else if (!NewtonF(
                  x, [&st](Extended v) { return CumF(st, v); },

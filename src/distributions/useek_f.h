@@ -12,7 +12,7 @@ namespace regwfq::distributions {
 
 // Below this alpha 1 − CumF loses digits to the quadrature's absolute error, and SeekF solves
 // UpperF = alpha instead of CumF = 1 − alpha.
-inline constexpr Extended kFTailAlpha = 1e-3L;
+inline constexpr Extended kFTailAlpha = 1e-4L;
 
 // Module values of the F distribution, set by SeekF for one search.
 struct FState {
@@ -74,9 +74,14 @@ void BisectF(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
   x = (lo + hi) * 0.5L;
 }
 
+// CumF's cells are at most 1 wide, so its cost grows with x: beyond this a search with bail set
+// leaves Newton for the tail, whose integral runs over [0, 1/x].
+inline constexpr Extended kNewtonFMaxX = 1e4L;
+
 // Newton's method on F(x) = target from the start value in x, each step kept positive and
 // within ten times the previous estimate; after 20 steps, bracketing and bisection, or with
-// bail set a return of false, x holding the last estimate.
+// bail set a return of false, x holding the last estimate (also for a step beyond
+// kNewtonFMaxX).
 template <class Fn, class DFn>
 bool NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, ProgressWindow* form,
              SearchHost& owner, bool bail = false) {
@@ -91,6 +96,7 @@ bool NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, Progr
     } else if (x > 10 * x0) {
       x = 10 * x0;
     }
+    if (bail && x > kNewtonFMaxX) return false;
     CheckFloatFaults();
     ProgressLog(form, "x = ", x);
     if (std::fabs(x - x0) < tol * (std::fabs(x) + std::fabs(x0)) ||

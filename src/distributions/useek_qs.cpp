@@ -264,6 +264,13 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
         "SeekQ: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
         formats::RealToText(alpha, 15) + ")");
   }
+  // The slack lets an alpha typed as the floor in percent pass whichever way its product rounds.
+  if (alpha < kMinAlpha * (1 - 1e-15L)) {
+    throw std::invalid_argument(
+        "SeekQ: 有意水準 alpha は計算できる下限 " + formats::RealToText(kMinAlpha, 15) + " (" +
+        formats::RealToText(kMinAlpha * 100, 15) +
+        " %) 以上でなければなりません (alpha = " + formats::RealToText(alpha, 15) + ")");
+  }
   ClearFloatFaults();
   std::unique_ptr<ProgressWindow> formQ = owner.OpenProgressWindow(ProgressKind::Q);
   formQ->SetCaption(caption);

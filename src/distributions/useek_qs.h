@@ -22,7 +22,7 @@ inline constexpr std::int32_t kMaxTukeyR = 10000;
 
 // Below this alpha 1 − CumTukeyEN loses digits to the quadrature's absolute error, and SeekQ
 // solves UpperTukey = alpha instead of CumTukeyEN = 1 − alpha.
-inline constexpr Extended kQTailAlpha = 1e-3L;
+inline constexpr Extended kQTailAlpha = 1e-5L;
 
 // Module values of the studentized range distribution, set by SeekQ for one search.
 struct TukeyState {
