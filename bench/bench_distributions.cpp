@@ -56,6 +56,28 @@ void BM_SeekF(benchmark::State& state) {
     benchmark::DoNotOptimize(SeekF(d1, d2, host, 0.05L));
   }
 }
-BENCHMARK(BM_SeekF)->Args({2, 20})->Args({9, 90})->Args({2, 1000000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeekF)
+    ->Args({2, 20})
+    ->Args({9, 90})
+    ->Args({2, 1000000})
+    ->Unit(benchmark::kMicrosecond);
+
+// Searches in the far tail, where the upper tail integrals are solved for in ln x.
+void BM_SeekQTail(benchmark::State& state) {
+  const auto nu = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    HeadlessSearchHost host;
+    benchmark::DoNotOptimize(SeekQ(3, nu, "q", 1e-10L, host));
+  }
+}
+BENCHMARK(BM_SeekQTail)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SeekFTail(benchmark::State& state) {
+  for (auto _ : state) {
+    HeadlessSearchHost host;
+    benchmark::DoNotOptimize(SeekF(2, 20, host, 1e-10L));
+  }
+}
+BENCHMARK(BM_SeekFTail)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
