@@ -259,12 +259,13 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
     throw std::invalid_argument(
         "SeekQ: 自由度 nu は 1 以上でなければなりません (nu = " + std::to_string(nu) + ")");
   }
-  if (std::isnan(alpha) || !(alpha > 0 && alpha < 1)) {  // isnan first: raises no flag
+  if (std::isnan(alpha) || !(alpha >= 0 && alpha < 1)) {  // isnan first: raises no flag
     throw std::invalid_argument(
         "SeekQ: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
         formats::RealToText(alpha, 15) + ")");
   }
-  // The slack lets an alpha typed as the floor in percent pass whichever way its product rounds.
+  // The slack lets an alpha typed as the floor in percent pass whichever way its product rounds;
+  // an alpha of 0 is a level of a range that rounded away below the floor.
   if (alpha < kMinAlpha * (1 - 1e-15L)) {
     throw std::invalid_argument(
         "SeekQ: 有意水準 alpha は計算できる下限 " + formats::RealToText(kMinAlpha, 15) + " (" +

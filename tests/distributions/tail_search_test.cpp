@@ -110,7 +110,9 @@ TEST(CriticalValues, LookUpsThatUsedToHangOrGiveUpEndWithTheRightValue) {
 
 TEST(CriticalValues, AlphaBelowTheFloorIsRefusedNamingIt) {
   HeadlessSearchHost host;
+  // 0 is what the level of a range in an analysis rounds to far below the floor.
   for (const auto& search : {+[](HeadlessSearchHost& h) { SeekQ(3, 10, "q", 1e-21L, h); },
+                             +[](HeadlessSearchHost& h) { SeekQ(3, 10, "q", 0, h); },
                              +[](HeadlessSearchHost& h) { SeekF(3, 10, h, 1e-21L); }}) {
     try {
       search(host);
