@@ -10,14 +10,15 @@
 #include "analysis/data_file.h"
 #include "analysis/platform.h"
 #include "cli_options.h"
-#include "cli_summary.h"
 #include "cli_raw.h"
+#include "cli_summary.h"
 #include "distributions/critical_values.h"
 #include "distributions/headless_host.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "interrupt_signals.h"
 #include "same_file.h"
+#include "terminal_progress.h"
 
 namespace {
 
@@ -68,19 +69,22 @@ class DataFileInput final : public analysis::InputSource {
 
 // The window's platform without a screen: the report file is the --output path, and the
 // messages are kept to be printed when the run returns.
+// A terminal progress line, when given, follows the searches.
 class CliPlatform final : public analysis::Platform {
  public:
-  CliPlatform(std::string report_path, std::ostream* log)
-      : report_path_(std::move(report_path)), host_(log) {}
+  CliPlatform(std::string report_path, std::ostream* log, cli::TerminalProgress* progress)
+      : report_path_(std::move(report_path)), host_(log), progress_(progress) {}
 
   std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
       distributions::ProgressKind kind) override {
-    return host_.OpenProgressWindow(kind);
+    std::unique_ptr<distributions::ProgressWindow> window = host_.OpenProgressWindow(kind);
+    return progress_ != nullptr ? progress_->Follow(std::move(window), kind) : std::move(window);
   }
   void RepaintOwner() override { host_.RepaintOwner(); }
   void ProcessEvents() override {
     regwfq::cli::ThrowIfInterrupted();
     host_.ProcessEvents();
+    if (progress_ != nullptr) progress_->Tick();
   }
   void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
   void RequestTerminate() override { host_.RequestTerminate(); }
@@ -94,20 +98,31 @@ class CliPlatform final : public analysis::Platform {
  private:
   std::string report_path_;
   distributions::HeadlessSearchHost host_;
+  cli::TerminalProgress* progress_;
 };
 
 int RunAnalysisOf(analysis::DataFileContents contents, const Options& options) {
+  // A long analysis shows how far it is on a terminal; --log has the terminal to itself, and
+  // pipes and files get nothing extra.
+  std::optional<cli::TerminalProgress> progress;
+  if (!options.log && cli::StandardErrorIsTerminal()) {
+    const int conditions = static_cast<int>(contents.conditions.size());
+    progress.emplace(std::cerr, conditions > 2 ? conditions - 2 : 0);
+  }
   DataFileInput input(std::move(contents), options.alpha);
   CliPlatform platform(std::filesystem::absolute(*options.output).string(),
-                       options.log ? &std::cerr : nullptr);
+                       options.log ? &std::cerr : nullptr, progress ? &*progress : nullptr);
   analysis::CalcOutcome outcome;
   analysis::AnalysisResults results;
   try {
     outcome = analysis::RunCalcCommand(input, platform, &results);
+    if (progress) progress->Clear();
   } catch (const regwfq::cli::Interrupted& interrupted) {
+    if (progress) progress->Clear();
     std::cerr << "Interrupted; no report was written\n";
     return regwfq::cli::InterruptedExitCode(interrupted);
   } catch (const std::exception& e) {
+    if (progress) progress->Clear();
     for (const std::string& message : platform.Messages()) std::cerr << message << '\n';
     std::cerr << formats::ErrorDisplayText(e.what()) << '\n';
     return kFailed;
@@ -216,8 +231,7 @@ int main(int argc, char** argv) {
   }
   if (options.mode == Mode::Analysis || options.mode == Mode::Raw) {
     // No file written may replace the file it is made from.
-    const std::string& source =
-        options.mode == Mode::Raw ? *options.raw : options.operands.front();
+    const std::string& source = options.mode == Mode::Raw ? *options.raw : options.operands.front();
     for (const auto& written : {options.output, options.write_data, options.json}) {
       if (!written) continue;
       if (const auto refusal = cli::OutputReplacesDataFile(source, *written)) {
