@@ -39,10 +39,12 @@ void SortMeans(CalcRun& run) {
   }
 }
 
+// 1 - (1 - alpha)^(r/a) through log1p and expm1: 1 - alpha would drop the digits of a small
+// alpha, and the subtraction from 1 would cancel, leaving a tiny level noise or 0.
 Extended RangeLevel(Extended alpha, std::int32_t r, std::int32_t a) {
-  const Extended log_keep = std::log(1.0L - alpha);
+  const Extended log_keep = std::log1p(-alpha);
   const Extended share = static_cast<Extended>(r) / static_cast<Extended>(a);
-  return 1.0L - std::exp(log_keep * share);
+  return -std::expm1(log_keep * share);
 }
 
 std::string FirstSearchCaption(std::int32_t r, std::int32_t nu) {

@@ -147,5 +147,20 @@ TEST(RangeLevelTest, FourMeansAtFivePercent) {
   EXPECT_TRUE(NearRel(0.03030721741231925418525959L, RangeLevel(0.05L, 3, 5), 1e-16L));
 }
 
+TEST(RangeLevelTest, StrictAlphaKeepsItsDigits) {
+  // 1 - (1 - alpha)^s = s*alpha*(1 + (1 - s)*alpha/2 + ...): for these alphas the level is
+  // s*alpha to far better than the tolerance. 1 - alpha in 80 bits would lose them all.
+  struct Case {
+    Extended alpha;
+    std::int32_t r, a;
+  };
+  for (const Case c : {Case{1e-10L, 2, 30}, Case{1e-15L, 2, 30}, Case{1e-20L, 29, 30},
+                       Case{1e-20L, 2, 10001}}) {
+    const Extended share = static_cast<Extended>(c.r) / c.a;
+    EXPECT_TRUE(NearRel(share * c.alpha, RangeLevel(c.alpha, c.r, c.a), 1e-9L))
+        << "alpha " << static_cast<double>(c.alpha) << ", r " << c.r << ", a " << c.a;
+  }
+}
+
 }  // namespace
 }  // namespace regwfq::analysis::testing
