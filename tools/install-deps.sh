@@ -12,6 +12,10 @@ packages=(
   qt6-base-dev libgl-dev             # Qt 6 Widgets (Qt's CMake package wants the GL headers)
   fonts-noto-cjk                     # a Japanese gothic font for the window's texts (and its test)
   locales                            # localedef: CI makes a comma locale for the tests
+  qt6-translations-l10n              # Qt's own Japanese texts for the standard dialogs
+  help2man                           # the man pages, from the programs' --help
+  dpkg-dev lintian                   # the .deb (dpkg-shlibdeps) and its check
+  desktop-file-utils appstream       # checks of the desktop entry and the AppStream metainfo
 )
 if [[ "${1:-}" != "--ci" ]]; then
   packages+=(
