@@ -5,6 +5,7 @@
 
 #include "ui/error_display.h"
 #include "ui/main_form.h"
+#include "ui/qt_translations.h"
 #include "ui/user_dialogs.h"
 
 namespace {
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
   app.setApplicationName(regwfq::ui::ApplicationTitleFromExecutable(
       argc > 0 ? QString::fromLocal8Bit(argv[0]) : QStringLiteral("regwfq")));
   app.setApplicationVersion(QStringLiteral(REGWFQ_VERSION));
+  const auto qt_japanese = regwfq::ui::InstallQtJapanese();
 
   regwfq::ui::QtUserDialogs dialogs;
   regwfq::ui::TForm1 Form1(dialogs);
