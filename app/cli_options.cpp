@@ -27,7 +27,8 @@ constexpr const char* kFooter =
     "Exit status:\n"
     "  0  done\n"
     "  1  bad input or a failed run (the message goes to standard error)\n"
-    "  2  a usage error";
+    "  2  a usage error\n"
+    "  130, 143  SIGINT or SIGTERM ended a run (REPORT left as it was)";
 
 // CLI11's option list, with the forms and the description above in place of its usage line,
 // and each option shown with the value names given to it rather than its type.
