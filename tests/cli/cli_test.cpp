@@ -123,7 +123,8 @@ TEST(CliBadInputTest, EchoedTextsAreBounded) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "Possible Error ===>  Cells[2,2] = " + std::string(60, 'x') + "…\n");
 
-  WriteBytes(sandbox / "d.txt", std::string("2\r\n10\r\n2\r\na\r\n3\r\nb\r\n5\0\r\n", 27));
+  constexpr char kNulInMean[] = "2\r\n10\r\n2\r\na\r\n3\r\nb\r\n5\0\r\n";
+  WriteBytes(sandbox / "d.txt", std::string(kNulInMean, sizeof kNulInMean - 1));
   result = sandbox.Run({"d.txt", "--output", "r.txt"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "Possible Error ===>  Cells[2,2] = 5\\x00\n");
