@@ -12,6 +12,7 @@
 #include "analysis/calc_command.h"
 #include "analysis/range_criticals.h"
 #include "analysis/results_summary.h"
+#include "common/near.h"
 #include "fakes.h"
 
 namespace regwfq::analysis::testing {
@@ -249,7 +250,8 @@ TEST(ResultsRangesTest, RaisedCriticalValuesKeepWhatTheSearchGave) {
   EXPECT_EQ(results.Ranges[0].QSought, 5.2183L);
   EXPECT_EQ(results.Ranges[0].QCritical, 5.2837L);
   EXPECT_EQ(results.Ranges[3].QCritical, 4.7389L);
-  EXPECT_EQ(results.Ranges[2].Alpha, RangeLevel(0.05L, 3, 5));
+  // Alpha(%) "5" becomes 0.05 within an ulp or two; the level keeps such differences.
+  EXPECT_TRUE(NearRel(RangeLevel(0.05L, 3, 5), results.Ranges[2].Alpha, 1e-17L));
 }
 
 // A failed run gives no results and no details.
