@@ -60,15 +60,16 @@ std::optional<analysis::DataFileContents> RunRawData(const std::string& csv,
     return std::nullopt;
   }
   PrintTable(anova, out);
+  analysis::DataFileContents contents = analysis::ConditionsFromAnova(data, anova, '.');
   if (write_data) {
     try {
-      analysis::WriteDataFile(*write_data, analysis::ConditionsFromAnova(data, anova, '.'));
+      analysis::WriteDataFile(*write_data, contents);
     } catch (const std::exception& e) {
       err << *write_data << ": " << formats::ErrorDisplayText(e.what()) << '\n';
       return std::nullopt;
     }
   }
-  return analysis::ConditionsFromAnova(data, anova, '.');
+  return contents;
 }
 
 }  // namespace regwfq::cli

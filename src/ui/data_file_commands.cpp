@@ -22,9 +22,8 @@ void SaveDataFile(const std::string& path, const QLineEdit& mswg, const QLineEdi
 }
 
 void LoadDataFile(const std::string& path, QLineEdit& mswg, QLineEdit& n, StringGrid& grid) {
-  // The numbers of raw data get the separator Calc reads with, so they compute as shown.
-  const analysis::DataFileContents contents =
-      analysis::ReadConditionsFile(path, '.');
+  // Numbers always with ".", which Calc reads whatever the locale.
+  const analysis::DataFileContents contents = analysis::ReadConditionsFile(path, '.');
   mswg.setText(QString::fromStdString(contents.mswg));
   n.setText(QString::fromStdString(contents.n));
   grid.SetColCount(static_cast<int>(contents.conditions.size()) + 1);
