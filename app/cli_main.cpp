@@ -8,12 +8,13 @@
 
 #include "analysis/calc_command.h"
 #include "analysis/data_file.h"
+#include "analysis/headless_host.h"
 #include "analysis/platform.h"
+#include "analysis/search_windows.h"
 #include "cli_options.h"
 #include "cli_raw.h"
 #include "cli_summary.h"
 #include "distributions/critical_values.h"
-#include "distributions/headless_host.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "interrupt_signals.h"
@@ -75,9 +76,9 @@ class CliPlatform final : public analysis::Platform {
   CliPlatform(std::string report_path, std::ostream* log, cli::TerminalProgress* progress)
       : report_path_(std::move(report_path)), host_(log), progress_(progress) {}
 
-  std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
-      distributions::ProgressKind kind) override {
-    std::unique_ptr<distributions::ProgressWindow> window = host_.OpenProgressWindow(kind);
+  std::unique_ptr<analysis::ProgressWindow> OpenProgressWindow(
+      analysis::ProgressKind kind) override {
+    std::unique_ptr<analysis::ProgressWindow> window = host_.OpenProgressWindow(kind);
     return progress_ != nullptr ? progress_->Follow(std::move(window), kind) : std::move(window);
   }
   void RepaintOwner() override { host_.RepaintOwner(); }
@@ -97,7 +98,7 @@ class CliPlatform final : public analysis::Platform {
 
  private:
   std::string report_path_;
-  distributions::HeadlessSearchHost host_;
+  analysis::HeadlessSearchHost host_;
   cli::TerminalProgress* progress_;
 };
 
@@ -186,7 +187,7 @@ int RunCriticalValue(const Options& options) {
               << formats::EchoedText(options.operands[1]) << "'\n";
     return kFailed;
   }
-  distributions::HeadlessSearchHost host(options.log ? &std::cerr : nullptr);
+  analysis::HeadlessSearchHost host(options.log ? &std::cerr : nullptr);
   try {
     const Extended percent = formats::TextToReal(options.alpha);
     const Extended alpha = percent * 0.01L;
@@ -196,11 +197,11 @@ int RunCriticalValue(const Options& options) {
       return kFailed;
     }
     const Extended value =
-        q ? distributions::SeekQ(*first, *second,
-                                 " a = " + formats::IntegerToText(*first) +
-                                     "   nu = " + formats::IntegerToText(*second),
-                                 alpha, host)
-          : distributions::SeekF(*first, *second, host, alpha);
+        q ? analysis::SeekQInWindow(*first, *second,
+                                    " a = " + formats::IntegerToText(*first) +
+                                        "   nu = " + formats::IntegerToText(*second),
+                                    alpha, host)
+          : analysis::SeekFInWindow(*first, *second, host, alpha);
     for (const std::string& message : host.Messages()) std::cerr << message << '\n';
     std::cout << formats::RealToText(value, 15) << '\n';
   } catch (const std::exception& e) {

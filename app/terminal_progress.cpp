@@ -10,7 +10,6 @@ namespace regwfq::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace distributions = regwfq::distributions;
 
 // Often enough for the elapsed time to count up, seldom enough to cost nothing.
 constexpr auto kRedrawEvery = std::chrono::milliseconds(250);
@@ -26,10 +25,10 @@ std::string MinutesAndSeconds(Clock::duration d) {
 }  // namespace
 
 // Passes every call on to the search's window and tells the line when the search ends.
-class TerminalProgress::Window final : public distributions::ProgressWindow {
+class TerminalProgress::Window final : public analysis::ProgressWindow {
  public:
-  Window(TerminalProgress& progress, std::unique_ptr<distributions::ProgressWindow> inner,
-         distributions::ProgressKind kind)
+  Window(TerminalProgress& progress, std::unique_ptr<analysis::ProgressWindow> inner,
+         analysis::ProgressKind kind)
       : progress_(progress), inner_(std::move(inner)), kind_(kind) {}
   ~Window() override { progress_.Ended(kind_); }
 
@@ -39,8 +38,8 @@ class TerminalProgress::Window final : public distributions::ProgressWindow {
 
  private:
   TerminalProgress& progress_;
-  std::unique_ptr<distributions::ProgressWindow> inner_;
-  distributions::ProgressKind kind_;
+  std::unique_ptr<analysis::ProgressWindow> inner_;
+  analysis::ProgressKind kind_;
 };
 
 TerminalProgress::TerminalProgress(std::ostream& out, int searches)
@@ -48,14 +47,14 @@ TerminalProgress::TerminalProgress(std::ostream& out, int searches)
 
 TerminalProgress::~TerminalProgress() { Clear(); }
 
-std::unique_ptr<distributions::ProgressWindow> TerminalProgress::Follow(
-    std::unique_ptr<distributions::ProgressWindow> window, distributions::ProgressKind kind) {
+std::unique_ptr<analysis::ProgressWindow> TerminalProgress::Follow(
+    std::unique_ptr<analysis::ProgressWindow> window, analysis::ProgressKind kind) {
   Started(kind);
   return std::make_unique<Window>(*this, std::move(window), kind);
 }
 
-void TerminalProgress::Started(distributions::ProgressKind kind) {
-  if (kind == distributions::ProgressKind::F) {
+void TerminalProgress::Started(analysis::ProgressKind kind) {
+  if (kind == analysis::ProgressKind::F) {
     fSearch_ = true;
   } else if (firstQ_ == Clock::time_point{}) {
     firstQ_ = Clock::now();
@@ -63,8 +62,8 @@ void TerminalProgress::Started(distributions::ProgressKind kind) {
   Draw();
 }
 
-void TerminalProgress::Ended(distributions::ProgressKind kind) {
-  if (kind == distributions::ProgressKind::F) {
+void TerminalProgress::Ended(analysis::ProgressKind kind) {
+  if (kind == analysis::ProgressKind::F) {
     fSearch_ = false;
   } else {
     ++done_;

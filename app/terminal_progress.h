@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "distributions/search_host.h"
+#include "analysis/search_host.h"
 
 namespace regwfq::cli {
 
@@ -21,8 +21,8 @@ class TerminalProgress {
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
   // Wraps a search's progress window so that its opening and closing move the line on.
-  std::unique_ptr<distributions::ProgressWindow> Follow(
-      std::unique_ptr<distributions::ProgressWindow> window, distributions::ProgressKind kind);
+  std::unique_ptr<analysis::ProgressWindow> Follow(std::unique_ptr<analysis::ProgressWindow> window,
+                                                   analysis::ProgressKind kind);
   // Redraws the line when the last drawing is old enough; called while a search runs.
   void Tick();
   // Erases the line (before anything else is written to the terminal, and at the end).
@@ -35,8 +35,8 @@ class TerminalProgress {
 
  private:
   class Window;
-  void Started(distributions::ProgressKind kind);
-  void Ended(distributions::ProgressKind kind);
+  void Started(analysis::ProgressKind kind);
+  void Ended(analysis::ProgressKind kind);
   void Draw();
 
   std::ostream& out_;

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "distributions/critical_values.h"
-#include "distributions/headless_host.h"
 #include "distributions/useek_qs.h"
 
 namespace {
@@ -42,8 +41,7 @@ void BM_SeekQ(benchmark::State& state) {
   const auto r = static_cast<std::int32_t>(state.range(0));
   const auto nu = static_cast<std::int32_t>(state.range(1));
   for (auto _ : state) {
-    HeadlessSearchHost host;
-    benchmark::DoNotOptimize(SeekQ(r, nu, "q", 0.05L, host));
+    benchmark::DoNotOptimize(SeekQ(r, nu, 0.05L));
   }
 }
 BENCHMARK(BM_SeekQ)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -52,8 +50,7 @@ void BM_SeekF(benchmark::State& state) {
   const auto d1 = static_cast<std::int32_t>(state.range(0));
   const auto d2 = static_cast<std::int32_t>(state.range(1));
   for (auto _ : state) {
-    HeadlessSearchHost host;
-    benchmark::DoNotOptimize(SeekF(d1, d2, host, 0.05L));
+    benchmark::DoNotOptimize(SeekF(d1, d2, 0.05L));
   }
 }
 BENCHMARK(BM_SeekF)
@@ -66,16 +63,14 @@ BENCHMARK(BM_SeekF)
 void BM_SeekQTail(benchmark::State& state) {
   const auto nu = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    HeadlessSearchHost host;
-    benchmark::DoNotOptimize(SeekQ(3, nu, "q", 1e-10L, host));
+    benchmark::DoNotOptimize(SeekQ(3, nu, 1e-10L));
   }
 }
 BENCHMARK(BM_SeekQTail)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SeekFTail(benchmark::State& state) {
   for (auto _ : state) {
-    HeadlessSearchHost host;
-    benchmark::DoNotOptimize(SeekF(2, 20, host, 1e-10L));
+    benchmark::DoNotOptimize(SeekF(2, 20, 1e-10L));
   }
 }
 BENCHMARK(BM_SeekFTail)->Unit(benchmark::kMicrosecond);

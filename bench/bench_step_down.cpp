@@ -14,10 +14,10 @@ namespace {
 using regwfq::Extended;
 using namespace regwfq::analysis;
 
-class NoHost final : public regwfq::distributions::SearchHost {
+class NoHost final : public regwfq::analysis::SearchHost {
  public:
-  std::unique_ptr<regwfq::distributions::ProgressWindow> OpenProgressWindow(
-      regwfq::distributions::ProgressKind) override {
+  std::unique_ptr<regwfq::analysis::ProgressWindow> OpenProgressWindow(
+      regwfq::analysis::ProgressKind) override {
     return nullptr;
   }
   void RepaintOwner() override {}

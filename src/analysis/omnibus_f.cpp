@@ -29,8 +29,7 @@ Extended OmnibusFStatistic(const CalcRun& run) {
   return between / (static_cast<Extended>(run.A - 1) * run.MSWG);
 }
 
-bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services,
-                  distributions::SearchHost& owner) {
+bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services, SearchHost& owner) {
   run.FCrit = services.SeekF(run.A - 1, run.Nu, owner, run.Alpha);
 
   ClearStageFaults();

@@ -2,7 +2,7 @@
 
 #include "analysis/calc_run.h"
 #include "analysis/critical_value_services.h"
-#include "distributions/search_host.h"
+#include "analysis/search_host.h"
 
 namespace regwfq::analysis {
 
@@ -12,7 +12,6 @@ Extended OmnibusFStatistic(const CalcRun& run);
 
 // The omnibus F test: sets FCrit and FStat, writes its report lines and answers whether the
 // test is significant (FStat >= FCrit), which lets the step-down procedure follow.
-bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services,
-                  distributions::SearchHost& owner);
+bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services, SearchHost& owner);
 
 }  // namespace regwfq::analysis

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "distributions/search_host.h"
+#include "analysis/search_host.h"
 
 namespace regwfq::analysis {
 
@@ -19,7 +19,7 @@ class InputSource {
 };
 
 // The platform operations of a Calc run on top of those of the searches.
-class Platform : public distributions::SearchHost {
+class Platform : public SearchHost {
  public:
   // OpenDialog1 with the given title and an empty file name; the full path, or nullopt when
   // the user cancels.

@@ -68,7 +68,7 @@ bool ApplyReplacementRule(CalcRun& run) {
 }
 
 void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
-                            distributions::SearchHost& owner) {
+                            SearchHost& owner) {
   const std::int32_t a = run.A;
   const auto top = static_cast<std::size_t>(a);
   SortMeans(run);

@@ -5,7 +5,7 @@
 
 #include "analysis/calc_run.h"
 #include "analysis/critical_value_services.h"
-#include "distributions/search_host.h"
+#include "analysis/search_host.h"
 
 namespace regwfq::analysis {
 
@@ -29,7 +29,6 @@ bool ApplyReplacementRule(CalcRun& run);
 // The whole stage: sorts and lists the means, sets AlphaR, seeks QCrit for r = A - 1 down to
 // 2 (the full range takes the value of A - 1 means), lists them, and lists them again when
 // the replacement rule raised any.
-void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
-                            distributions::SearchHost& owner);
+void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services, SearchHost& owner);
 
 }  // namespace regwfq::analysis

@@ -39,7 +39,7 @@ RangeTest TestRange(const CalcRun& run, std::int32_t L, std::int32_t R) {
 }
 
 void StepDown(CalcRun& run, std::int32_t L, std::int32_t R, RangeResult parent_rslt,
-              distributions::SearchHost& owner) {
+              SearchHost& owner) {
   RangeList& list = run.RangeLists[static_cast<std::size_t>(R - L + 1)];
   if (RangeNode* seen = FindNode(list, L, R)) {
     if (parent_rslt == RangeResult::Significant) return;
@@ -79,7 +79,7 @@ void StepDown(CalcRun& run, std::int32_t L, std::int32_t R, RangeResult parent_r
   }
 }
 
-void StepDownTests(CalcRun& run, distributions::SearchHost& owner) {
+void StepDownTests(CalcRun& run, SearchHost& owner) {
   StepDown(run, 1, run.A, RangeResult::Significant, owner);
 
   ReportWriter& out = *run.Report;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "analysis/calc_run.h"
-#include "distributions/search_host.h"
+#include "analysis/search_host.h"
 
 namespace regwfq::analysis {
 
@@ -22,9 +22,9 @@ RangeTest TestRange(const CalcRun& run, std::int32_t L, std::int32_t R);
 // A parent result other than SIG, NSIG or NSIGI is an internal fault: it is shown through
 // `owner`, which is asked to terminate, and the range is stored as NSIGI.
 void StepDown(CalcRun& run, std::int32_t L, std::int32_t R, RangeResult parent_rslt,
-              distributions::SearchHost& owner);
+              SearchHost& owner);
 
 // The stage: StepDown of the full range, then the "q statistics" section, largest ranges first.
-void StepDownTests(CalcRun& run, distributions::SearchHost& owner);
+void StepDownTests(CalcRun& run, SearchHost& owner);
 
 }  // namespace regwfq::analysis

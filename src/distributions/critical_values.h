@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "distributions/search_host.h"
+#include "distributions/search_observer.h"
 #include "formats/extended.h"
 
 namespace regwfq::distributions {
@@ -13,14 +12,19 @@ namespace regwfq::distributions {
 // seconds; below it they throw std::invalid_argument naming this limit.
 inline constexpr Extended kMinAlpha = 1e-20L;
 
-// Upper alpha point of F(df1, df2). Arguments outside df1, df2 >= 1 and kMinAlpha <= alpha < 1
-// throw std::invalid_argument before any search.
-Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha);
+// Throw std::invalid_argument naming the argument outside df1, df2 >= 1 and
+// kMinAlpha <= alpha < 1 (SeekF), or 2 <= r <= 10000, nu >= 1 and the same alpha (SeekQ). A
+// caller that shows a search's progress checks first, so that a refused search opens nothing.
+void CheckSeekFArguments(std::int32_t df1, std::int32_t df2, Extended alpha);
+void CheckSeekQArguments(std::int32_t r, std::int32_t nu, Extended alpha);
 
-// Upper alpha point of the studentized range of r means with nu degrees of freedom; the
-// progress window shows `caption`. 2 <= r <= 10000, nu >= 1 and kMinAlpha <= alpha < 1, else
-// std::invalid_argument.
-Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-               SearchHost& owner);
+// Upper alpha point of F(df1, df2), after CheckSeekFArguments. The search's log goes to the
+// observer, starting with "Calculation Started"; a null observer drops it.
+Extended SeekF(std::int32_t df1, std::int32_t df2, Extended alpha,
+               SearchObserver* observer = nullptr);
+
+// Upper alpha point of the studentized range of r means with nu degrees of freedom, after
+// CheckSeekQArguments; the log and the quadrature's checkpoints go to the observer.
+Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer = nullptr);
 
 }  // namespace regwfq::distributions

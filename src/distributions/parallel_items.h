@@ -7,7 +7,8 @@ namespace regwfq::distributions {
 // Runs item(i) for every i in [0, n) on the calling thread and on one helper thread, which take
 // the items in turn until none is left, and returns once all are done with the number of items
 // that the helper ran. beforeOwnItem() runs on the calling thread before each item taken there,
-// so that a window can keep processing its events; the items must be pure computation.
+// so that a caller can let its events run (the checkpoints of a search); the items must be pure
+// computation.
 //
 // The helper runs in the caller's floating-point environment, and the overflow, invalid and
 // division-by-zero flags that its items raise are raised on the calling thread before this

@@ -5,8 +5,8 @@
 
 namespace regwfq::distributions {
 
-void ProgressLog(ProgressWindow* form, const char* prefix, Extended value) {
-  if (form != nullptr) form->Log(prefix + formats::RealToText(value, 15));
+void ProgressLog(SearchObserver* observer, const char* prefix, Extended value) {
+  if (observer != nullptr) observer->Log(prefix + formats::RealToText(value, 15));
 }
 
 void ThrowSearchDiverged() { throw EMathError("臨界値の探索が収束しませんでした"); }

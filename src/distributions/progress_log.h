@@ -3,19 +3,19 @@
 #include <cmath>
 #include <string>
 
-#include "distributions/search_host.h"
+#include "distributions/search_observer.h"
 #include "formats/extended.h"
 
 namespace regwfq::distributions {
 
-// Appends one line to the running search's progress window; a null window (an evaluation made
-// outside a search, as in a benchmark) drops it.
-inline void ProgressLog(ProgressWindow* form, const std::string& text) {
-  if (form != nullptr) form->Log(text);
+// Appends one line to the running search's log; a null observer (an evaluation made outside a
+// search, as in a benchmark) drops it.
+inline void ProgressLog(SearchObserver* observer, const std::string& text) {
+  if (observer != nullptr) observer->Log(text);
 }
 
 // prefix followed by value in the general format with 15 significant digits.
-void ProgressLog(ProgressWindow* form, const char* prefix, Extended value);
+void ProgressLog(SearchObserver* observer, const char* prefix, Extended value);
 
 // Bounds on the search loops that the searches never reach for a target in (0, 1) and a
 // well-behaved distribution function: they turn a numerical dead end into an error, not a hang.

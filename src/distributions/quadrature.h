@@ -102,8 +102,8 @@ Extended GLRule2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended 
   return (yb - ya) * 0.5L * 0.5L * (xb - xa) * outer;
 }
 
-// As AdaptGL1D in quadrants; onStep() runs at the head of every step (the window app lets its
-// pending events run there). floor < 0 stands for the usual absolute floor, 0.01·tol.
+// As AdaptGL1D in quadrants; onStep() runs at the head of every step (the checkpoint where a
+// search lets its caller in). floor < 0 stands for the usual absolute floor, 0.01·tol.
 template <class F, class G, class Step>
 void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
                Extended wmax, Extended tol, Step&& onStep, int depth = 0, long* steps = nullptr,

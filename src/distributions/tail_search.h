@@ -27,7 +27,7 @@ inline constexpr Extended kTailFloorRatio = 1e-17L;
 // underflows to 0 is bisected towards. Every iterate logs "x = "; ends within the budgets or
 // throws EMathError.
 template <class Upper>
-Extended SolveUpperTail(Upper&& upper, Extended alpha, Extended x, ProgressWindow* form) {
+Extended SolveUpperTail(Upper&& upper, Extended alpha, Extended x, SearchObserver* observer) {
   const Extended logAlpha = std::log(alpha);
   const Extended yMax = std::log(std::numeric_limits<Extended>::max()) - 1;
   const auto h = [&](Extended y) {
@@ -58,7 +58,7 @@ Extended SolveUpperTail(Upper&& upper, Extended alpha, Extended x, ProgressWindo
       ha = h(ya);
     }
     step = step * 2;
-    ProgressLog(form, "x = ", std::exp(hb > 0 ? yb : ya));
+    ProgressLog(observer, "x = ", std::exp(hb > 0 ? yb : ya));
     if (ha == 0) return std::exp(ya);
     if (hb == 0) return std::exp(yb);
   }
@@ -81,7 +81,7 @@ Extended SolveUpperTail(Upper&& upper, Extended alpha, Extended x, ProgressWindo
       if (secant > ya && secant < yb) ym = secant;
     }
     const Extended hm = h(ym);
-    ProgressLog(form, "x = ", std::exp(ym));
+    ProgressLog(observer, "x = ", std::exp(ym));
     if (hm == 0) return std::exp(ym);
     if (hm > 0) {
       ya = ym;

@@ -408,9 +408,9 @@ TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extende
   c.cD = std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1);
   c.nD = st.TukeyR - 2;
 
-  SearchHost* owner = st.Owner;
-  const std::function<void()> onStep = [owner] {
-    if (owner != nullptr) owner->ProcessEvents();
+  SearchObserver* observer = st.Observer;
+  const std::function<void()> onStep = [observer] {
+    if (observer != nullptr) observer->Checkpoint();
   };
 
   // The recursion of AdaptGL2D taken level by level: the cells of a level are independent, and

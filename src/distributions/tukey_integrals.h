@@ -38,7 +38,7 @@ struct TukeyIntegralValues {
 // - the bracket's whole powers are products, the normal area's series multiplies by tabulated
 //   reciprocals, and its exponential comes from a table and a short polynomial;
 // - the cells of one refinement level are independent and are shared out between two threads.
-// ProcessEvents of st.Owner runs on the calling thread once per step of each cell, as at the
+// The checkpoint of st.Observer runs on the calling thread once per step of each cell, as at the
 // head of every step of AdaptGL2D. Floating-point faults end the integration with EMathError.
 TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends, int pieces,
                                              bool wantP, bool wantD);

@@ -176,55 +176,30 @@ Extended DCumF(const FState& st, Extended x) {
   return result;
 }
 
-Extended SeekF(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha) {
-  // Outside these ranges the kernels divide by zero or the search has no root to find.
-  if (df1 < 1) {
-    throw std::invalid_argument(
-        "SeekF: 自由度 df1 は 1 以上でなければなりません (df1 = " + std::to_string(df1) + ")");
-  }
-  if (df2 < 1) {
-    throw std::invalid_argument(
-        "SeekF: 自由度 df2 は 1 以上でなければなりません (df2 = " + std::to_string(df2) + ")");
-  }
-  if (std::isnan(alpha) || !(alpha >= 0 && alpha < 1)) {  // isnan first: raises no flag
-    throw std::invalid_argument(
-        "SeekF: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
-        formats::RealToText(alpha, 15) + ")");
-  }
-  // The slack lets an alpha typed as the floor in percent pass whichever way its product rounds;
-  // an alpha of 0 is a level of a range that rounded away below the floor.
-  if (alpha < kMinAlpha * (1 - 1e-15L)) {
-    throw std::invalid_argument(
-        "SeekF: 有意水準 alpha は計算できる下限 " + formats::RealToText(kMinAlpha, 15) + " (" +
-        formats::RealToText(kMinAlpha * 100, 15) +
-        " %) 以上でなければなりません (alpha = " + formats::RealToText(alpha, 15) + ")");
-  }
+Extended SeekF(std::int32_t df1, std::int32_t df2, Extended alpha, SearchObserver* observer) {
+  CheckSeekFArguments(df1, df2, alpha);
   ClearFloatFaults();
-  std::unique_ptr<ProgressWindow> formF = owner.OpenProgressWindow(ProgressKind::F);
-  formF->SetCaption("Calculation of F");
-  formF->Repaint();
-  owner.RepaintOwner();
-  ProgressLog(formF.get(), "Calculation Started");
+  ProgressLog(observer, "Calculation Started");
 
   FState st;
-  st.FormF = formF.get();
+  st.Observer = observer;
   SetFDegrees(st, df1, df2);
 
   const auto upper = [&st, alpha](Extended v) {
     const Extended g = UpperF(st, v, alpha * kTailFloorRatio);
-    ProgressLog(st.FormF, "UpperF = ", g);
+    ProgressLog(st.Observer, "UpperF = ", g);
     return g;
   };
   Extended x = 1.0L;
   // Where the kernel of CumF is noisy (a large df1 against a small df2; not a narrow peak),
   // the swapped kernel of UpperF stays clean.
   if (alpha < kFTailAlpha || (st.PeakSd == 0 && KernelTolerance(st, 1) > 1e-12L)) {
-    x = SolveUpperTail(upper, alpha, x, st.FormF);
+    x = SolveUpperTail(upper, alpha, x, st.Observer);
   } else if (!NewtonF(
                  x, [&st](Extended v) { return CumF(st, v); },
-                 [&st](Extended v) { return DCumF(st, v); }, 1.0L - alpha, 1e-9L, st.FormF, owner,
+                 [&st](Extended v) { return DCumF(st, v); }, 1.0L - alpha, 1e-9L, st.Observer,
                  true)) {
-    x = SolveUpperTail(upper, alpha, std::isfinite(x) && x > 0 ? x : 1.0L, st.FormF);
+    x = SolveUpperTail(upper, alpha, std::isfinite(x) && x > 0 ? x : 1.0L, st.Observer);
   }
   return x;
 }

@@ -5,7 +5,7 @@
 
 #include "distributions/float_faults.h"
 #include "distributions/progress_log.h"
-#include "distributions/search_host.h"
+#include "distributions/search_observer.h"
 #include "formats/extended.h"
 
 namespace regwfq::distributions {
@@ -28,7 +28,7 @@ struct FState {
   // CumF then breaks [0, x] at points PeakSd apart around PeakMode (PeakSd 0: not needed).
   Extended PeakMode = 1;
   Extended PeakSd = 0;
-  ProgressWindow* FormF = nullptr;  // the log of the running search, or none
+  SearchObserver* Observer = nullptr;  // receives the log of the running search, or none
 };
 
 // Sets FDf1, FDf2 and the form of the kernels; normalised asks for the log form in any case,
@@ -47,16 +47,14 @@ Extended UpperF(const FState& st, Extended x, Extended floor);
 // The F density at x > 0.
 Extended DCumF(const FState& st, Extended x);
 
-// Midpoint bisection of F(x) = target on [lo, hi] with relative tolerance tol.
+// Midpoint bisection of F(x) = target on [lo, hi] with relative tolerance tol. Ends whose values
+// do not enclose the target are reported to the observer, and bisected all the same.
 template <class Fn>
 void BisectF(Fn&& F, Extended& x, Extended direction, Extended target, Extended lo, Extended hi,
-             Extended tol, ProgressWindow* form, SearchHost& owner) {
+             Extended tol, SearchObserver* observer) {
   const Extended fLo = F(lo);
   const Extended fHi = F(hi);
-  if ((fHi - target) * (fLo - target) > 0) {
-    owner.ShowMessage("上限と下限の組み合わせが不適切です。");
-    owner.RequestTerminate();
-  }
+  if ((fHi - target) * (fLo - target) > 0 && observer != nullptr) observer->BadBracket();
   for (int step = 0;; ++step) {
     if (step >= kMaxBisectionSteps) ThrowSearchDiverged();
     const Extended m = (lo + hi) * 0.5L;
@@ -66,7 +64,7 @@ void BisectF(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
       lo = m;
     }
     CheckFloatFaults();
-    ProgressLog(form, "m = ", m);
+    ProgressLog(observer, "m = ", m);
     if (std::fabs(hi) * tol > std::fabs(hi - lo) || std::fabs(lo) + std::fabs(hi) < 1e-14L) {
       break;
     }
@@ -83,8 +81,8 @@ inline constexpr Extended kNewtonFMaxX = 1e4L;
 // bail set a return of false, x holding the last estimate (also for a step beyond
 // kNewtonFMaxX).
 template <class Fn, class DFn>
-bool NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, ProgressWindow* form,
-             SearchHost& owner, bool bail = false) {
+bool NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, SearchObserver* observer,
+             bool bail = false) {
   ClearFloatFaults();
   for (int step = 1; step <= 20; ++step) {
     const Extended x0 = x;
@@ -98,7 +96,7 @@ bool NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, Progr
     }
     if (bail && x > kNewtonFMaxX) return false;
     CheckFloatFaults();
-    ProgressLog(form, "x = ", x);
+    ProgressLog(observer, "x = ", x);
     if (std::fabs(x - x0) < tol * (std::fabs(x) + std::fabs(x0)) ||
         std::fabs(x) + std::fabs(x0) < 1e-14L) {
       return true;
@@ -108,7 +106,7 @@ bool NewtonF(Extended& x, Fn&& F, DFn&& dF, Extended target, Extended tol, Progr
   Extended lo = 0;
   Extended hi = 0;
   BracketRoot(F, x, target, lo, hi);
-  BisectF(F, x, 1, target, lo, hi, tol, form, owner);
+  BisectF(F, x, 1, target, lo, hi, tol, observer);
   return true;
 }
 

@@ -145,7 +145,7 @@ Extended CumTukeyEN(TukeyState& st, Extended x) {
   st.TukeyX = x;
   const Extended p = IntegrateTukey(st, true, false).P;
   CheckFloatFaults();
-  ProgressLog(st.FormQ, "CumTukeyEN = ", p);
+  ProgressLog(st.Observer, "CumTukeyEN = ", p);
   return p;
 }
 
@@ -154,7 +154,7 @@ Extended DCumTukeyEN(TukeyState& st, Extended x) {
   st.TukeyX = x;
   const Extended p = IntegrateTukey(st, false, true).D;
   CheckFloatFaults();
-  ProgressLog(st.FormQ, "DCumTukeyEN = ", p);
+  ProgressLog(st.Observer, "DCumTukeyEN = ", p);
   return p;
 }
 
@@ -163,7 +163,7 @@ Extended DCumTukeyENWithCum(TukeyState& st, Extended x, Extended& cum) {
   st.TukeyX = x;
   const TukeyIntegralValues both = IntegrateTukey(st, true, true);
   CheckFloatFaults();
-  ProgressLog(st.FormQ, "DCumTukeyEN = ", both.D);
+  ProgressLog(st.Observer, "DCumTukeyEN = ", both.D);
   cum = both.P;
   return both.D;
 }
@@ -221,9 +221,9 @@ Extended UpperTukey(TukeyState& st, Extended x, Extended floor) {
     const Extended bracket = c >= 1 ? 1 : -std::expm1(n * std::log1p(-c));
     return r * NormalDensity(z) * GuardedPower(a, n) * bracket * 2 / (1 - t * t);
   };
-  SearchHost* owner = st.Owner;
+  SearchObserver* observer = st.Observer;
   const auto outer = [&](Extended u) -> Extended {
-    if (owner != nullptr) owner->ProcessEvents();
+    if (observer != nullptr) observer->Checkpoint();
     const Extended s = 2 * std::atanh(u);
     if (!(s > 0)) return 0;
     const Extended g = SDensity(st, s) * 2 / (1 - u * u);
@@ -248,42 +248,15 @@ Extended UpperTukey(TukeyState& st, Extended x, Extended floor) {
 
 namespace regwfq::distributions {
 
-Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-               SearchHost& owner) {
-  // Outside these ranges the search has no root to find and its bracketing would never end.
-  if (r < 2 || r > kMaxTukeyR) {
-    throw std::invalid_argument("SeekQ: 平均の数 r は 2 以上 " + std::to_string(kMaxTukeyR) +
-                                " 以下でなければなりません (r = " + std::to_string(r) + ")");
-  }
-  if (nu < 1) {
-    throw std::invalid_argument(
-        "SeekQ: 自由度 nu は 1 以上でなければなりません (nu = " + std::to_string(nu) + ")");
-  }
-  if (std::isnan(alpha) || !(alpha >= 0 && alpha < 1)) {  // isnan first: raises no flag
-    throw std::invalid_argument(
-        "SeekQ: 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
-        formats::RealToText(alpha, 15) + ")");
-  }
-  // The slack lets an alpha typed as the floor in percent pass whichever way its product rounds;
-  // an alpha of 0 is a level of a range that rounded away below the floor.
-  if (alpha < kMinAlpha * (1 - 1e-15L)) {
-    throw std::invalid_argument(
-        "SeekQ: 有意水準 alpha は計算できる下限 " + formats::RealToText(kMinAlpha, 15) + " (" +
-        formats::RealToText(kMinAlpha * 100, 15) +
-        " %) 以上でなければなりません (alpha = " + formats::RealToText(alpha, 15) + ")");
-  }
+Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer) {
+  CheckSeekQArguments(r, nu, alpha);
   ClearFloatFaults();
-  std::unique_ptr<ProgressWindow> formQ = owner.OpenProgressWindow(ProgressKind::Q);
-  formQ->SetCaption(caption);
-  formQ->Repaint();
-  owner.RepaintOwner();
-  ProgressLog(formQ.get(), "Calculation Started");
+  ProgressLog(observer, "Calculation Started");
 
   TukeyNodeCache nodes;
   TukeyState st;
   st.Nodes = &nodes;
-  st.FormQ = formQ.get();
-  st.Owner = &owner;
+  st.Observer = observer;
   st.TukeyR = r;
   st.TukeyNu = nu;
   InitSDensity(st);
@@ -298,7 +271,7 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
     if (kept && v == keptX) {
       kept = false;
       st.TukeyX = v;
-      ProgressLog(st.FormQ, "CumTukeyEN = ", keptCum);
+      ProgressLog(st.Observer, "CumTukeyEN = ", keptCum);
       return keptCum;
     }
     kept = false;
@@ -314,14 +287,14 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, const std::string& caption, Exte
   if (alpha < kQTailAlpha) {
     const auto upper = [&](Extended v) {
       const Extended g = UpperTukey(st, v, alpha * kTailFloorRatio);
-      ProgressLog(st.FormQ, "UpperTukey = ", g);
+      ProgressLog(st.Observer, "UpperTukey = ", g);
       return g;
     };
-    x = SolveUpperTail(upper, alpha, x, st.FormQ);
-  } else if (!NewtonQ(x, cum, dcum, 1.0L - alpha, st.FormQ, owner, true)) {
+    x = SolveUpperTail(upper, alpha, x, st.Observer);
+  } else if (!NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer, true)) {
     // Lost from the fixed start: bracket and solve from it, 1 − CumTukeyEN having the digits
     // this alpha needs.
-    x = SolveUpperTail([&](Extended v) { return 1 - cum(v); }, alpha, 3.0L, st.FormQ);
+    x = SolveUpperTail([&](Extended v) { return 1 - cum(v); }, alpha, 3.0L, st.Observer);
   }
   const Extended result = x * std::sqrt(Extended{2});
   CheckFloatFaults();

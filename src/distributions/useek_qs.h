@@ -5,7 +5,7 @@
 
 #include "distributions/float_faults.h"
 #include "distributions/progress_log.h"
-#include "distributions/search_host.h"
+#include "distributions/search_observer.h"
 #include "formats/extended.h"
 
 namespace regwfq::distributions {
@@ -37,8 +37,9 @@ struct TukeyState {
   // whose narrow density of s the quadrature is led to by breaking [0, 1] around it.
   int OuterPieces = 1;
   Extended OuterEnds[4] = {0, 1, 1, 1};
-  ProgressWindow* FormQ = nullptr;  // the log of the running search, or none
-  SearchHost* Owner = nullptr;      // processes events during the integration, or none
+  // Receives the log lines of the running search and its checkpoints during the integration,
+  // or none.
+  SearchObserver* Observer = nullptr;
   TukeyNodeCache* Nodes = nullptr;  // node values kept across the evaluations of a search, or none
 };
 
@@ -71,20 +72,18 @@ Extended UpperTukey(TukeyState& st, Extended x, Extended floor);
 // returns their number (pieces + 1, at most 6).
 int TukeyOuterEnds(const TukeyState& st, Extended ends[6]);
 
-// Midpoint bisection of F(x) = target on [lo, hi]; direction 1 for an increasing F.
+// Midpoint bisection of F(x) = target on [lo, hi]; direction 1 for an increasing F. Ends whose
+// values do not enclose the target are reported to the observer, and bisected all the same.
 template <class Fn>
 void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended lo, Extended hi,
-             ProgressWindow* form, SearchHost& owner) {
+             SearchObserver* observer) {
   const Extended fLo = F(lo);
   const Extended fHi = F(hi);
-  if ((fHi - target) * (fLo - target) > 0) {
-    owner.ShowMessage("上限と下限の組み合わせが不適切です。");
-    owner.RequestTerminate();
-  }
+  if ((fHi - target) * (fLo - target) > 0 && observer != nullptr) observer->BadBracket();
   for (int step = 0;; ++step) {
     if (step >= kMaxBisectionSteps) ThrowSearchDiverged();
     const Extended m = (lo + hi) * 0.5L;
-    ProgressLog(form, "m = ", m);
+    ProgressLog(observer, "m = ", m);
     if (direction * (F(m) - target) > 0) {
       hi = m;
     } else {
@@ -104,8 +103,8 @@ void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
 inline constexpr int kMaxBailRecoverySteps = 64;
 
 template <class Fn, class DFn>
-bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* form,
-             SearchHost& owner, bool bail = false) {
+bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, SearchObserver* observer,
+             bool bail = false) {
   ClearFloatFaults();
   for (int step = 1; step <= 20; ++step) {
     Extended x0 = x;
@@ -124,7 +123,7 @@ bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* for
           x0 = x0 + 1;
         }
         d = dF(x0);
-        ProgressLog(form, "New x0 = ", x0);
+        ProgressLog(observer, "New x0 = ", x0);
       } while (std::fabs(d) <= 1e-10L);
     }
     const Extended fx = F(x0);
@@ -134,14 +133,14 @@ bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, ProgressWindow* for
     x = next;
     if (x <= 0) x = x0 * 0.5L;
     CheckFloatFaults();
-    ProgressLog(form, "x = ", x);
+    ProgressLog(observer, "x = ", x);
     if (std::fabs(x - x0) < 1e-7L * (std::fabs(x) + std::fabs(x0))) return true;
   }
   if (bail) return false;
   Extended lo = 0;
   Extended hi = 0;
   BracketRoot(F, x, target, lo, hi);
-  BisectQ(F, x, 1, target, lo, hi, form, owner);
+  BisectQ(F, x, 1, target, lo, hi, observer);
   return true;
 }
 

@@ -36,10 +36,10 @@ std::string WindowInputSource::NText() { return n_.text().toStdString(); }
 int WindowInputSource::ColCount() { return grid_.ColCount(); }
 std::string WindowInputSource::Cell(int col, int row) { return grid_.Cell(col, row).toStdString(); }
 
-QtProgressWindow::QtProgressWindow(distributions::ProgressKind kind, QWidget* owner) {
+QtProgressWindow::QtProgressWindow(analysis::ProgressKind kind, QWidget* owner) {
   KeepFloatState keep;
   TProgressForm* form = nullptr;
-  if (kind == distributions::ProgressKind::F)
+  if (kind == analysis::ProgressKind::F)
     form = new TFormF(owner);
   else
     form = new TFormQ(owner);
@@ -82,8 +82,8 @@ QtPlatform::QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dia
       dialogs_(dialogs),
       cancel_requested_(std::move(cancel_requested)) {}
 
-std::unique_ptr<distributions::ProgressWindow> QtPlatform::OpenProgressWindow(
-    distributions::ProgressKind kind) {
+std::unique_ptr<analysis::ProgressWindow> QtPlatform::OpenProgressWindow(
+    analysis::ProgressKind kind) {
   return std::make_unique<QtProgressWindow>(kind, owner_.data());
 }
 

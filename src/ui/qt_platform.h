@@ -42,9 +42,9 @@ class WindowInputSource : public analysis::InputSource {
 };
 
 // A progress window shown on the screen; destroying this destroys the window.
-class QtProgressWindow : public distributions::ProgressWindow {
+class QtProgressWindow : public analysis::ProgressWindow {
  public:
-  QtProgressWindow(distributions::ProgressKind kind, QWidget* owner);
+  QtProgressWindow(analysis::ProgressKind kind, QWidget* owner);
   ~QtProgressWindow() override;
   void SetCaption(const std::string& caption) override;
   void Log(const std::string& line) override;
@@ -62,8 +62,8 @@ class QtPlatform : public analysis::Platform {
   QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dialogs,
              std::function<bool()> cancel_requested);
 
-  std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
-      distributions::ProgressKind kind) override;
+  std::unique_ptr<analysis::ProgressWindow> OpenProgressWindow(
+      analysis::ProgressKind kind) override;
   void RepaintOwner() override;
   void ProcessEvents() override;  // throws RunCancelled once the user closed the window
   void ShowMessage(const std::string& text) override;

@@ -265,8 +265,8 @@ class CancellingPlatform final : public Platform {
  public:
   explicit CancellingPlatform(FakePlatform& inner) : inner_(inner) {}
   bool cancel = false;
-  std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
-      distributions::ProgressKind kind) override {
+  std::unique_ptr<analysis::ProgressWindow> OpenProgressWindow(
+      analysis::ProgressKind kind) override {
     return inner_.OpenProgressWindow(kind);
   }
   void RepaintOwner() override {}
@@ -306,7 +306,7 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
       {"error from a search",
        [](auto&, CriticalValueServices& sv, auto&) {
          sv.SeekQ = [](std::int32_t, std::int32_t, const std::string&, Extended,
-                       distributions::SearchHost&) -> Extended {
+                       analysis::SearchHost&) -> Extended {
            throw distributions::EMathError("search failed");
          };
        },
@@ -322,7 +322,7 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
       {"window closed during a q search",
        [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
          sv.SeekQ = [&pf](std::int32_t, std::int32_t, const std::string&, Extended,
-                          distributions::SearchHost& owner) -> Extended {
+                          analysis::SearchHost& owner) -> Extended {
            pf.cancel = true;
            owner.ProcessEvents();
            return 1;
@@ -333,7 +333,7 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
       // in place.
       {"cancel seen at the end",
        [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
-         sv.SeekF = [&pf](std::int32_t, std::int32_t, distributions::SearchHost&, Extended) {
+         sv.SeekF = [&pf](std::int32_t, std::int32_t, analysis::SearchHost&, Extended) {
            pf.cancel = true;
            return Extended{30};  // not significant: the report is complete after this
          };

@@ -14,10 +14,10 @@
 
 #include "analysis/calc_run.h"
 #include "analysis/critical_value_services.h"
+#include "analysis/headless_host.h"
 #include "analysis/platform.h"
 #include "analysis/report_writer.h"
 #include "common/temp_dir.h"
-#include "distributions/headless_host.h"
 #include "formats/cp932.h"
 
 namespace regwfq::analysis::testing {
@@ -53,8 +53,8 @@ class FakePlatform final : public Platform {
   std::vector<std::string> dialog_titles;
   bool main_window_closed = false;
 
-  std::unique_ptr<distributions::ProgressWindow> OpenProgressWindow(
-      distributions::ProgressKind kind) override {
+  std::unique_ptr<analysis::ProgressWindow> OpenProgressWindow(
+      analysis::ProgressKind kind) override {
     return host_.OpenProgressWindow(kind);
   }
   void RepaintOwner() override { host_.RepaintOwner(); }
@@ -76,7 +76,7 @@ class FakePlatform final : public Platform {
   bool TerminateRequested() const { return host_.TerminateRequested(); }
 
  private:
-  distributions::HeadlessSearchHost host_;
+  analysis::HeadlessSearchHost host_;
 };
 
 // Report lines kept in memory.
@@ -104,12 +104,12 @@ struct FakeServices {
 
   CriticalValueServices Services() {
     CriticalValueServices s;
-    s.SeekF = [this](std::int32_t, std::int32_t, distributions::SearchHost&, Extended) {
+    s.SeekF = [this](std::int32_t, std::int32_t, analysis::SearchHost&, Extended) {
       ++f_calls;
       return f_value;
     };
     s.SeekQ = [this](std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-                     distributions::SearchHost&) {
+                     analysis::SearchHost&) {
       q_calls.push_back({r, nu, caption, alpha});
       return q_by_r.at(r);
     };

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "common/near.h"
-#include "distributions/headless_host.h"
+#include "distributions/recording_observer.h"
 
 namespace regwfq::distributions {
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 struct FCase {
   std::int32_t df1, df2;
@@ -46,39 +44,30 @@ TEST(SeekF, ReferencePoints) {
       {2147483647, 2147483647, 0.05L, 1.000070991725982592719L, 1e-12L},
   };
   for (const FCase& c : cases) {
-    HeadlessSearchHost host;
-    EXPECT_TRUE(NearRel(c.expected, SeekF(c.df1, c.df2, host, c.alpha), c.tol))
-        << c.df1 << " " << c.df2;
+    EXPECT_TRUE(NearRel(c.expected, SeekF(c.df1, c.df2, c.alpha), c.tol)) << c.df1 << " " << c.df2;
   }
 }
 
-TEST(SeekF, WindowCaptionAndLogOfASearch) {
-  HeadlessSearchHost host;
-  SeekF(2, 20, host, 0.05L);
-  const std::vector<std::string> head(host.Trace().begin(), host.Trace().begin() + 5);
-  EXPECT_EQ(head, (std::vector<std::string>{"open F", "caption Calculation of F", "repaint",
-                                            "repaint owner", "log Calculation Started"}));
-  EXPECT_EQ(host.Trace().back(), "close");
-  const auto& lines = host.Windows()[0]->lines;
+TEST(SeekF, LogOfASearch) {
+  RecordingObserver observer;
+  SeekF(2, 20, 0.05L, &observer);
+  const auto& lines = observer.lines;
   ASSERT_EQ(lines.size(), 8u);  // converges in seven Newton steps from 1.0
+  EXPECT_EQ(lines[0], "Calculation Started");
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(StartsWith(lines[i], "x = "));
   EXPECT_TRUE(StartsWith(lines.back(), "x = 3.49282847"));
-  EXPECT_EQ(host.ProcessEventsCalls(), 0);  // no events during the F search
+  EXPECT_EQ(observer.checkpoints, 0);  // no checkpoints during the F search
 }
 
-TEST(SeekQ, SearchLogCaptionsAndResult) {
+TEST(SeekQ, SearchLogAndResult) {
   // SciPy 1.10: studentized_range.isf(0.05, 3, 20) = 3.577934725.
-  HeadlessSearchHost host;
-  const Extended q = SeekQ(3, 20, "q 3", 0.05L, host);
+  RecordingObserver observer;
+  const Extended q = SeekQ(3, 20, 0.05L, &observer);
   EXPECT_TRUE(NearRel(3.577934725L, q, 1e-9L));
-  const std::vector<std::string> head(host.Trace().begin(), host.Trace().begin() + 5);
-  EXPECT_EQ(head, (std::vector<std::string>{"open Q", "caption q 3", "repaint", "repaint owner",
-                                            "log Calculation Started"}));
-  EXPECT_EQ(host.Trace().back(), "close");
-  const auto& window = *host.Windows()[0];
-  EXPECT_EQ(window.captions, (std::vector<std::string>{"Calc q", "q 3"}));
   // Per Newton step: the derivative, the distribution function, the new estimate.
-  const auto& lines = window.lines;
+  const auto& lines = observer.lines;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Calculation Started");
   ASSERT_EQ((lines.size() - 1) % 3, 0u);
   for (size_t i = 1; i < lines.size(); i += 3) {
     EXPECT_TRUE(StartsWith(lines[i], "DCumTukeyEN = "));
@@ -86,7 +75,8 @@ TEST(SeekQ, SearchLogCaptionsAndResult) {
     EXPECT_TRUE(StartsWith(lines[i + 2], "x = "));
   }
   EXPECT_TRUE(StartsWith(lines.back(), "x = 2.52998"));  // the log shows x, not √2·x
-  EXPECT_GT(host.ProcessEventsCalls(), 21 * 2 * 5);
+  EXPECT_GT(observer.checkpoints, 21 * 2 * 5);
+  EXPECT_EQ(observer.badBrackets, 0);
 }
 
 struct QCase {
@@ -100,42 +90,35 @@ TEST(SeekQ, ReferencePoints) {
   // from mpmath's betainc, which is also right at ν = 10^6, where SciPy switches to its
   // infinite-ν approximation.
   const QCase cases[] = {
-      {2, 10, 0.05L, 3.151064183L},                    // small ν, r = 2
-      {3, 10000, 0.05L, 3.314987773L},                 // large ν: density of s in logs
-      {20, 120, 0.01L, 5.827184L},                     // many means, 1 %
-      {2, 1000000, 0.05L, 2.7718110036014949L},        // ν = 10^6
+      {2, 10, 0.05L, 3.151064183L},              // small ν, r = 2
+      {3, 10000, 0.05L, 3.314987773L},           // large ν: density of s in logs
+      {20, 120, 0.01L, 5.827184L},               // many means, 1 %
+      {2, 1000000, 0.05L, 2.7718110036014949L},  // ν = 10^6
   };
   for (const QCase& c : cases) {
-    HeadlessSearchHost host;
     const Extended tol = c.expected == 5.827184L ? 2e-7L : 1e-9L;
-    EXPECT_TRUE(NearRel(c.expected, SeekQ(c.r, c.nu, "q", c.alpha, host), tol))
-        << c.r << " " << c.nu;
-    // The memo of the window keeps the last 21 of the lines logged.
-    const auto& w = *host.Windows()[0];
-    const size_t kept = std::min<size_t>(21, w.lines.size());
-    EXPECT_TRUE(std::equal(w.memo.Lines().begin(), w.memo.Lines().end(), w.lines.end() - kept));
+    EXPECT_TRUE(NearRel(c.expected, SeekQ(c.r, c.nu, c.alpha), tol)) << c.r << " " << c.nu;
   }
 }
 
-TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyWindow) {
+TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyLog) {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
-  HeadlessSearchHost host;
+  RecordingObserver observer;
   const auto q = [&](std::int32_t r, std::int32_t nu, Extended alpha) {
-    SeekQ(r, nu, "q", alpha, host);
+    SeekQ(r, nu, alpha, &observer);
   };
   const auto f = [&](std::int32_t d1, std::int32_t d2, Extended alpha) {
-    SeekF(d1, d2, host, alpha);
+    SeekF(d1, d2, alpha, &observer);
   };
   const struct {
     std::function<void()> call;
     const char* names;
   } cases[] = {
-      {[&] { q(1, 10, 0.05L); }, "r"},       {[&] { q(10001, 10, 0.05L); }, "r"},
-      {[&] { q(3, 0, 0.05L); }, "nu"},
-      {[&] { q(3, 10, 0); }, "alpha"},       {[&] { q(3, 10, 1); }, "alpha"},
-      {[&] { q(3, 10, nan); }, "alpha"},     {[&] { f(0, 10, 0.05L); }, "df1"},
-      {[&] { f(2, -3, 0.05L); }, "df2"},     {[&] { f(2, 10, 1.5L); }, "alpha"},
-      {[&] { f(2, 10, -0.01L); }, "alpha"},
+      {[&] { q(1, 10, 0.05L); }, "r"},    {[&] { q(10001, 10, 0.05L); }, "r"},
+      {[&] { q(3, 0, 0.05L); }, "nu"},    {[&] { q(3, 10, 0); }, "alpha"},
+      {[&] { q(3, 10, 1); }, "alpha"},    {[&] { q(3, 10, nan); }, "alpha"},
+      {[&] { f(0, 10, 0.05L); }, "df1"},  {[&] { f(2, -3, 0.05L); }, "df2"},
+      {[&] { f(2, 10, 1.5L); }, "alpha"}, {[&] { f(2, 10, -0.01L); }, "alpha"},
   };
   for (const auto& c : cases) {
     try {
@@ -145,7 +128,7 @@ TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyWindow) {
       EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
     }
   }
-  EXPECT_TRUE(host.Trace().empty());
+  EXPECT_TRUE(observer.lines.empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "common/near.h"
 #include "distributions/float_faults.h"
-#include "distributions/headless_host.h"
+#include "distributions/recording_observer.h"
 #include "distributions/useek_f.h"
 #include "distributions/useek_qs.h"
 
@@ -14,11 +14,11 @@ namespace regwfq::distributions {
 namespace {
 
 // Cheap distribution functions stand in for the integrals; they log "F" and "D" to the same
-// window as the search, so the order of evaluations and log lines shows.
+// observer as the search, so the order of evaluations and log lines shows.
 class SearchFixture : public ::testing::Test {
  protected:
-  HeadlessSearchHost host;
-  std::unique_ptr<ProgressWindow> window = host.OpenProgressWindow(ProgressKind::Q);
+  RecordingObserver observer;
+  SearchObserver* window = &observer;
   int fCalls = 0;
   int dCalls = 0;
 
@@ -30,7 +30,7 @@ class SearchFixture : public ::testing::Test {
       return fn(x);
     };
   }
-  const std::vector<std::string>& Lines() const { return host.Windows()[0]->lines; }
+  const std::vector<std::string>& Lines() const { return observer.lines; }
   int Count(const std::string& prefix) const {
     int n = 0;
     for (const auto& l : Lines()) n += l.rfind(prefix, 0) == 0;
@@ -43,8 +43,7 @@ const auto kExpPdf = [](Extended x) { return std::exp(-x); };
 
 TEST_F(SearchFixture, NewtonQConvergesWithDerivativeFirstAndNoBisection) {
   Extended x = 3;
-  NewtonQ(x, Logged("F", fCalls, kExpCdf), Logged("D", dCalls, kExpPdf), 0.9L, window.get(),
-          host);
+  NewtonQ(x, Logged("F", fCalls, kExpCdf), Logged("D", dCalls, kExpPdf), 0.9L, window);
   EXPECT_TRUE(NearRel(std::log(Extended{10}), x, 1e-12L));
   ASSERT_GE(Lines().size(), 3u);
   EXPECT_EQ(Lines()[0], "D");
@@ -57,7 +56,7 @@ TEST_F(SearchFixture, NewtonQConvergesWithDerivativeFirstAndNoBisection) {
 
 TEST_F(SearchFixture, NewtonQRestartsFromHalfWhenItLandsAtOrBelowZero) {
   Extended x = 3;  // 3 + (0.01 − F(3))/f(3) is far below 0
-  NewtonQ(x, kExpCdf, kExpPdf, 0.01L, window.get(), host);
+  NewtonQ(x, kExpCdf, kExpPdf, 0.01L, window);
   EXPECT_EQ(Lines()[0], "x = 1.5");
   EXPECT_TRUE(NearRel(-std::log(0.99L), x, 1e-10L));
 }
@@ -66,10 +65,10 @@ TEST_F(SearchFixture, NewtonQRecoversFromAVanishingDerivative) {
   // The derivative is exactly 0 from 10 up: halve 40 → 20 → 10 → 5, one line per trial.
   const auto pdf = [](Extended x) { return x >= 10 ? Extended{0} : std::exp(-x); };
   Extended x = 40;
-  NewtonQ(x, Logged("F", fCalls, kExpCdf), Logged("D", dCalls, pdf), 0.9L, window.get(), host);
+  NewtonQ(x, Logged("F", fCalls, kExpCdf), Logged("D", dCalls, pdf), 0.9L, window);
   const std::vector<std::string> head(Lines().begin(), Lines().begin() + 9);
-  const std::vector<std::string> expected = {"D", "D", "New x0 = 20", "D", "New x0 = 10",
-                                             "D", "New x0 = 5",  "F", head[8]};
+  const std::vector<std::string> expected = {
+      "D", "D", "New x0 = 20", "D", "New x0 = 10", "D", "New x0 = 5", "F", head[8]};
   EXPECT_EQ(head, expected);
   EXPECT_EQ(head[8].rfind("x = ", 0), 0u);
   EXPECT_TRUE(NearRel(std::log(Extended{10}), x, 1e-12L));
@@ -79,11 +78,11 @@ TEST_F(SearchFixture, NewtonQFallsBackToBracketingAndBisectionAfter20Steps) {
   // A derivative far too large keeps every step too short to converge.
   const auto slow = [](Extended) { return Extended{1e4}; };
   Extended x = 3;
-  NewtonQ(x, Logged("F", fCalls, kExpCdf), Logged("D", dCalls, slow), 0.9L, window.get(), host);
+  NewtonQ(x, Logged("F", fCalls, kExpCdf), Logged("D", dCalls, slow), 0.9L, window);
   EXPECT_EQ(dCalls, 20);
   EXPECT_EQ(Count("x = "), 20);
   EXPECT_TRUE(NearRel(std::log(Extended{10}), x, 2e-7L));
-  EXPECT_TRUE(host.Messages().empty());  // a bracket built by the fallback is always sound
+  EXPECT_EQ(observer.badBrackets, 0);  // a bracket built by the fallback is always sound
   // After the 20th "x = " the next evaluations are the bracketing trials x/2 (F < 0.9 at once)
   // and x + 1 (F > 0.9 at once), the bracket check, then "m = " before each F(m).
   size_t last = 0;
@@ -104,32 +103,32 @@ TEST_F(SearchFixture, NewtonFKeepsAZeroCapsTenfoldAndHalvesNegatives) {
   // Linear F = 0.25 + 0.25x from 1 with target 0.25 lands exactly on 0, which stays; the
   // absolute floor then ends the search.
   Extended x = 1;
-  NewtonF(x, [](Extended v) { return 0.25L + 0.25L * v; }, [](Extended) { return 0.25L; }, 0.25L,
-          1e-9L, window.get(), host);
+  NewtonF(
+      x, [](Extended v) { return 0.25L + 0.25L * v; }, [](Extended) { return 0.25L; }, 0.25L, 1e-9L,
+      window);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x = 0", "x = 0"}));
 
   // A flat start sends the first step to 50.5: cut back to 10.
-  HeadlessSearchHost host2;
-  auto w2 = host2.OpenProgressWindow(ProgressKind::F);
+  RecordingObserver observer2;
   x = 1;
-  NewtonF(x, [](Extended v) { return 1 - std::exp(-v / 100); },
-          [](Extended v) { return std::exp(-v / 100) / 100; }, 0.5L, 1e-9L, w2.get(), host2);
-  EXPECT_EQ(host2.Windows()[0]->lines.front(), "x = 10");
+  NewtonF(
+      x, [](Extended v) { return 1 - std::exp(-v / 100); },
+      [](Extended v) { return std::exp(-v / 100) / 100; }, 0.5L, 1e-9L, &observer2);
+  EXPECT_EQ(observer2.lines.front(), "x = 10");
   EXPECT_TRUE(NearRel(100 * std::log(Extended{2}), x, 1e-12L));
 
   // A landing below 0 is halved.
-  HeadlessSearchHost host3;
-  auto w3 = host3.OpenProgressWindow(ProgressKind::F);
+  RecordingObserver observer3;
   x = 1;
-  NewtonF(x, kExpCdf, kExpPdf, 0.01L, 1e-9L, w3.get(), host3);
-  EXPECT_EQ(host3.Windows()[0]->lines.front(), "x = 0.5");
+  NewtonF(x, kExpCdf, kExpPdf, 0.01L, 1e-9L, &observer3);
+  EXPECT_EQ(observer3.lines.front(), "x = 0.5");
 }
 
 TEST_F(SearchFixture, BisectionLogsMAfterTheUpdateInTheFVariant) {
   const auto slow = [](Extended) { return Extended{1e7}; };
   Extended x = 1;
-  NewtonF(x, Logged("F", fCalls, kExpCdf), slow, 0.9L, 1e-9L, window.get(), host);
+  NewtonF(x, Logged("F", fCalls, kExpCdf), slow, 0.9L, 1e-9L, window);
   EXPECT_TRUE(NearRel(std::log(Extended{10}), x, 2e-9L));
   size_t firstM = 0;
   while (Lines()[firstM].rfind("m = ", 0) != 0) ++firstM;
@@ -137,11 +136,10 @@ TEST_F(SearchFixture, BisectionLogsMAfterTheUpdateInTheFVariant) {
   EXPECT_EQ(Lines()[firstM + 1], "F");
 }
 
-TEST_F(SearchFixture, BadBracketShowsTheMessageAsksToTerminateAndCarriesOn) {
+TEST_F(SearchFixture, BadBracketIsReportedAndTheBisectionCarriesOn) {
   Extended x = -1;
-  BisectQ(kExpCdf, x, 1, 0.9L, 0.1L, 0.2L, window.get(), host);  // F < 0.9 at both ends
-  EXPECT_EQ(host.Messages(), std::vector<std::string>{"上限と下限の組み合わせが不適切です。"});
-  EXPECT_TRUE(host.TerminateRequested());
+  BisectQ(kExpCdf, x, 1, 0.9L, 0.1L, 0.2L, window);  // F < 0.9 at both ends
+  EXPECT_EQ(observer.badBrackets, 1);
   EXPECT_GT(x, 0.1L);
   EXPECT_LE(x, 0.2L);
 }
@@ -151,15 +149,15 @@ TEST_F(SearchFixture, UnreachableTargetEndsWithAnErrorNotAHang) {
   const auto flat = [](Extended) { return Extended{0.5}; };
   const auto slow = [](Extended) { return Extended{1e5}; };
   Extended x = 3;
-  EXPECT_THROW(NewtonQ(x, flat, slow, 0.9L, window.get(), host), EMathError);
+  EXPECT_THROW(NewtonQ(x, flat, slow, 0.9L, window), EMathError);
   x = 1;
-  EXPECT_THROW(NewtonF(x, flat, slow, 0.9L, 1e-9L, window.get(), host), EMathError);
+  EXPECT_THROW(NewtonF(x, flat, slow, 0.9L, 1e-9L, window), EMathError);
 }
 
 TEST_F(SearchFixture, ZeroDerivativeInTheFVariantIsAFault) {
   Extended x = 1;
-  EXPECT_THROW(NewtonF(x, kExpCdf, [](Extended) { return Extended{0}; }, 0.9L, 1e-9L,
-                       window.get(), host),
+  EXPECT_THROW(NewtonF(
+                   x, kExpCdf, [](Extended) { return Extended{0}; }, 0.9L, 1e-9L, window),
                EMathError);
 }
 

@@ -14,9 +14,9 @@
 
 #include "common/near.h"
 #include "distributions/critical_values.h"
-#include "distributions/headless_host.h"
 #include "distributions/numerics.h"
 #include "distributions/quadrature.h"
+#include "distributions/recording_observer.h"
 #include "distributions/useek_qs.h"
 
 namespace regwfq::distributions {
@@ -129,18 +129,18 @@ TEST(TukeyIntegrals, AgreeWithThePlainIntegrals) {
       {40, 30, 3.5L, "exponents beyond the squarings"},
   };
   for (const Case& c : cases) {
-    HeadlessSearchHost host;
+    RecordingObserver observer;
     TukeyState st = State(c.r, c.nu);
-    st.Owner = &host;
+    st.Observer = &observer;
     const Extended p = CumTukeyEN(st, c.x);
-    const long stepsP = host.ProcessEventsCalls();
+    const long stepsP = observer.checkpoints;
     const Extended d = DCumTukeyEN(st, c.x);
-    const long stepsD = host.ProcessEventsCalls() - stepsP;
+    const long stepsD = observer.checkpoints - stepsP;
     long refStepsP = 0;
     long refStepsD = 0;
     EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefIntegrandT, &refStepsP), p, kSameValue)) << c.why;
     EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefDIntegrandT, &refStepsD), d, kSameValue)) << c.why;
-    // The same cells, and the window's events processed once for each step.
+    // The same cells, and one checkpoint for each step.
     EXPECT_EQ(refStepsP, stepsP) << c.why;
     EXPECT_EQ(refStepsD, stepsD) << c.why;
     // Taken together, the two integrals are each the value computed alone, to the bit.
@@ -151,22 +151,21 @@ TEST(TukeyIntegrals, AgreeWithThePlainIntegrals) {
 }
 
 // The whole search, plain: NewtonQ on the plain integrals, logging as SeekQ does.
-Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, HeadlessSearchHost& host) {
-  auto window = host.OpenProgressWindow(ProgressKind::Q);
-  window->Log("Calculation Started");
+Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver& observer) {
+  observer.Log("Calculation Started");
   TukeyState st = State(r, nu);
   const auto cum = [&](Extended v) {
     const Extended p = RefIntegral(st, v, RefIntegrandT);
-    ProgressLog(window.get(), "CumTukeyEN = ", p);
+    ProgressLog(&observer, "CumTukeyEN = ", p);
     return p;
   };
   const auto dcum = [&](Extended v) {
     const Extended p = RefIntegral(st, v, RefDIntegrandT);
-    ProgressLog(window.get(), "DCumTukeyEN = ", p);
+    ProgressLog(&observer, "DCumTukeyEN = ", p);
     return p;
   };
   Extended x = 3.0L;
-  NewtonQ(x, cum, dcum, 1.0L - alpha, window.get(), host);
+  NewtonQ(x, cum, dcum, 1.0L - alpha, &observer);
   return x * std::sqrt(Extended{2});
 }
 
@@ -180,13 +179,13 @@ std::pair<std::string, long double> Split(const std::string& line) {
 TEST(SeekQ, SameCriticalValueAndLogAsThePlainSearch) {
   // One whole search (the plain one takes about a second): the critical value to 12 digits and
   // more, and the same log lines, whose 15 digits may differ only in the last ones.
-  HeadlessSearchHost fast;
-  HeadlessSearchHost plain;
-  const Extended q = SeekQ(5, 120, "q", 0.05L, fast);
+  RecordingObserver fast;
+  RecordingObserver plain;
+  const Extended q = SeekQ(5, 120, 0.05L, &fast);
   const Extended ref = RefSeekQ(5, 120, 0.05L, plain);
   EXPECT_TRUE(NearRel(ref, q, 1e-14L));
-  const auto& lines = fast.Windows()[0]->lines;
-  const auto& refLines = plain.Windows()[0]->lines;
+  const auto& lines = fast.lines;
+  const auto& refLines = plain.lines;
   ASSERT_EQ(refLines.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [text, value] = Split(lines[i]);

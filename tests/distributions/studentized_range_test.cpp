@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "common/near.h"
-#include "distributions/headless_host.h"
 #include "distributions/numerics.h"
+#include "distributions/recording_observer.h"
 #include "distributions/useek_qs.h"
 
 namespace regwfq::distributions {
@@ -61,11 +61,11 @@ TEST(SDensity, LargeNuIsANormalisedDensity) {
 }
 
 TEST(CumTukeyEN, AtZeroIsExactlyZeroAfterThe21ForcedSteps) {
-  HeadlessSearchHost host;
+  RecordingObserver observer;
   TukeyState st = State(3, 10);
-  st.Owner = &host;
+  st.Observer = &observer;
   EXPECT_EQ(CumTukeyEN(st, 0), 0);
-  EXPECT_EQ(host.ProcessEventsCalls(), 21);
+  EXPECT_EQ(observer.checkpoints, 21);
 }
 
 TEST(CumTukeyEN, TabulatedFivePercentPointsAndOneLogLineEach) {
@@ -75,14 +75,13 @@ TEST(CumTukeyEN, TabulatedFivePercentPointsAndOneLogLineEach) {
     Extended q;
   };
   for (const Case& c : {Case{3, 10, 3.877L}, Case{10, 20, 5.008L}, Case{2, 5, 3.635L}}) {
-    HeadlessSearchHost host;
-    auto window = host.OpenProgressWindow(ProgressKind::Q);
+    RecordingObserver observer;
     TukeyState st = State(c.r, c.nu);
-    st.FormQ = window.get();
+    st.Observer = &observer;
     const Extended p = CumTukeyEN(st, c.q / kSqrt2);
     EXPECT_NEAR(static_cast<double>(p), 0.95, 1e-4) << c.r << " " << c.nu;
-    ASSERT_EQ(host.Windows()[0]->lines.size(), 1u);
-    EXPECT_EQ(host.Windows()[0]->lines[0].rfind("CumTukeyEN = 0.9", 0), 0u);
+    ASSERT_EQ(observer.lines.size(), 1u);
+    EXPECT_EQ(observer.lines[0].rfind("CumTukeyEN = 0.9", 0), 0u);
   }
 }
 
@@ -96,18 +95,17 @@ TEST(CumTukeyEN, FarTailOfOneDegreeOfFreedom) {
 }
 
 TEST(DCumTukeyEN, MatchesTheCentralDifferenceAndLogsItsLine) {
-  HeadlessSearchHost host;
-  auto window = host.OpenProgressWindow(ProgressKind::Q);
+  RecordingObserver observer;
   // r = 2: the bracket's exponent in the derivative is 0 and must give the factor 1.
   for (std::int32_t r : {2, 4}) {
     TukeyState st = State(r, 12);
-    st.FormQ = window.get();
+    st.Observer = &observer;
     const Extended x = 2.2L;
     const Extended h = 1e-4L;
     const Extended diff = (CumTukeyEN(st, x + h) - CumTukeyEN(st, x - h)) / (2 * h);
     EXPECT_TRUE(NearRel(diff, DCumTukeyEN(st, x), 1e-6L)) << r;
   }
-  EXPECT_EQ(host.Windows()[0]->lines.back().rfind("DCumTukeyEN = ", 0), 0u);
+  EXPECT_EQ(observer.lines.back().rfind("DCumTukeyEN = ", 0), 0u);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "common/near.h"
 #include "distributions/critical_values.h"
 #include "distributions/float_faults.h"
-#include "distributions/headless_host.h"
 #include "distributions/numerics.h"
+#include "distributions/recording_observer.h"
 #include "distributions/useek_f.h"
 #include "distributions/useek_qs.h"
 
@@ -47,8 +47,7 @@ TEST(UpperTukey, MatchesTheMpmathDistributionFunction) {
 
 TEST(SeekQ, RangeOfTwoIsRootTwoTimesTheTPointDownToTheFloor) {
   for (const RangeTwoCase& c : kRangeTwoCases) {
-    HeadlessSearchHost host;
-    EXPECT_TRUE(NearRel(c.q, SeekQ(2, c.nu, "q", c.alpha, host), 1e-11L)) << c.nu << " " << c.alpha;
+    EXPECT_TRUE(NearRel(c.q, SeekQ(2, c.nu, c.alpha), 1e-11L)) << c.nu << " " << c.alpha;
   }
 }
 
@@ -68,12 +67,11 @@ TEST(SeekF, ClosedFormsFromOrdinaryAlphaDownToTheFloor) {
   const std::int32_t dfs[] = {1, 2, 5, 20, 1000, 2147483647};
   for (Extended alpha : alphas) {
     for (std::int32_t df : dfs) {
-      HeadlessSearchHost host;
       const Extended tol = df == 2147483647 ? 5e-10L : 1e-11L;
-      EXPECT_TRUE(NearRel(FTwoNumerator(df, alpha), SeekF(2, df, host, alpha), tol))
+      EXPECT_TRUE(NearRel(FTwoNumerator(df, alpha), SeekF(2, df, alpha), tol))
           << "2 " << df << " " << alpha;
       if (df == 1) continue;  // F(1, 2) has no closed form of this kind
-      EXPECT_TRUE(NearRel(FTwoDenominator(df, alpha), SeekF(df, 2, host, alpha), tol))
+      EXPECT_TRUE(NearRel(FTwoDenominator(df, alpha), SeekF(df, 2, alpha), tol))
           << df << " 2 " << alpha;
     }
   }
@@ -100,28 +98,28 @@ TEST(CriticalValues, LookUpsThatUsedToHangOrGiveUpEndWithTheRightValue) {
       {false, 2147483647, 1, 0.05L, 254.3144444911139789044556761620793782222L, 1e-11L},
   };
   for (const LookUp& c : cases) {
-    HeadlessSearchHost host;
-    const Extended value = c.q ? SeekQ(c.first, c.second, "q", c.alpha, host)
-                               : SeekF(c.first, c.second, host, c.alpha);
+    RecordingObserver observer;
+    const Extended value = c.q ? SeekQ(c.first, c.second, c.alpha, &observer)
+                               : SeekF(c.first, c.second, c.alpha, &observer);
     EXPECT_TRUE(NearRel(c.expected, value, c.tol)) << c.first << " " << c.second << " " << c.alpha;
-    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_EQ(observer.badBrackets, 0);
   }
 }
 
 TEST(CriticalValues, AlphaBelowTheFloorIsRefusedNamingIt) {
-  HeadlessSearchHost host;
+  RecordingObserver observer;
   // 0 is what the level of a range in an analysis rounds to far below the floor.
-  for (const auto& search : {+[](HeadlessSearchHost& h) { SeekQ(3, 10, "q", 1e-21L, h); },
-                             +[](HeadlessSearchHost& h) { SeekQ(3, 10, "q", 0, h); },
-                             +[](HeadlessSearchHost& h) { SeekF(3, 10, h, 1e-21L); }}) {
+  for (const auto& search : {+[](SearchObserver& o) { SeekQ(3, 10, 1e-21L, &o); },
+                             +[](SearchObserver& o) { SeekQ(3, 10, 0, &o); },
+                             +[](SearchObserver& o) { SeekF(3, 10, 1e-21L, &o); }}) {
     try {
-      search(host);
+      search(observer);
       ADD_FAILURE() << "no refusal";
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find("1E-20"), std::string::npos) << e.what();
     }
   }
-  EXPECT_TRUE(host.Windows().empty());  // refused before any search
+  EXPECT_TRUE(observer.lines.empty());  // refused before any search
 }
 
 TEST(SolveUpperTail, PowerAndGaussianTailsInFewSteps) {
@@ -148,12 +146,11 @@ TEST(SolveUpperTail, ATailThatNeverFallsToAlphaEndsWithAnError) {
 }
 
 TEST(NewtonQ, BailsOutOfAJumpFarBeyondTheEstimate) {
-  HeadlessSearchHost host;
   // From deep in the lower tail the first step would land near 1e6.
   Extended x = 0.001L;
   const auto cdf = [](Extended v) { return 1 - std::exp(-v * v * v); };
   const auto pdf = [](Extended v) { return 3 * v * v * std::exp(-v * v * v); };
-  EXPECT_FALSE(NewtonQ(x, cdf, pdf, 0.5L, nullptr, host, true));
+  EXPECT_FALSE(NewtonQ(x, cdf, pdf, 0.5L, nullptr, true));
   EXPECT_EQ(x, 0.001L);
 }
 

@@ -7,21 +7,21 @@
 #include <thread>
 
 #include "distributions/float_faults.h"
-#include "distributions/headless_host.h"
+#include "distributions/recording_observer.h"
 #include "distributions/useek_qs.h"
 
 namespace regwfq::distributions {
 namespace {
 
-// A window whose events must run on the thread of the search, and that the user closes after
-// a number of them (the window app then throws out of ProcessEvents).
-class ThreadCheckingHost : public HeadlessSearchHost {
+// An observer whose checkpoints must come on the thread of the search, and that asks the
+// search to stop after a number of them (as the window app does when the user closes it).
+class ThreadCheckingObserver : public RecordingObserver {
  public:
-  explicit ThreadCheckingHost(long closeAfter = -1) : closeAfter_(closeAfter) {}
-  void ProcessEvents() override {
-    HeadlessSearchHost::ProcessEvents();
+  explicit ThreadCheckingObserver(long closeAfter = -1) : closeAfter_(closeAfter) {}
+  void Checkpoint() override {
+    RecordingObserver::Checkpoint();
     if (std::this_thread::get_id() != thread_) offThread_ = true;
-    if (closeAfter_ >= 0 && ProcessEventsCalls() > closeAfter_) throw std::runtime_error("closed");
+    if (closeAfter_ >= 0 && checkpoints > closeAfter_) throw std::runtime_error("closed");
   }
   bool OffThread() const { return offThread_; }
 
@@ -31,36 +31,36 @@ class ThreadCheckingHost : public HeadlessSearchHost {
   bool offThread_ = false;
 };
 
-TukeyState State(std::int32_t r, std::int32_t nu, SearchHost* owner) {
+TukeyState State(std::int32_t r, std::int32_t nu, SearchObserver* observer) {
   TukeyState st;
   st.TukeyR = r;
   st.TukeyNu = nu;
-  st.Owner = owner;
+  st.Observer = observer;
   InitSDensity(st);
   return st;
 }
 
 TEST(TukeyIntegrals, EventsRunOnTheSearchThreadOnly) {
-  ThreadCheckingHost host;
-  TukeyState st = State(3, 20, &host);
+  ThreadCheckingObserver observer;
+  TukeyState st = State(3, 20, &observer);
   Extended cum = 0;
   DCumTukeyENWithCum(st, 2.53L, cum);
-  EXPECT_GT(host.ProcessEventsCalls(), 21);
-  EXPECT_FALSE(host.OffThread());
+  EXPECT_GT(observer.checkpoints, 21);
+  EXPECT_FALSE(observer.OffThread());
 }
 
 TEST(TukeyIntegrals, ClosingTheWindowEndsTheIntegrationAndTheNextOneIsUnaffected) {
-  HeadlessSearchHost plain;
+  RecordingObserver plain;
   TukeyState fresh = State(4, 12, &plain);
   const Extended expected = CumTukeyEN(fresh, 2.1L);
 
-  ThreadCheckingHost closing(100);
+  ThreadCheckingObserver closing(100);
   TukeyNodeCache nodes;  // as in a search: the cache outlives the interrupted evaluation
   TukeyState st = State(4, 12, &closing);
   st.Nodes = &nodes;
   EXPECT_THROW(CumTukeyEN(st, 2.1L), std::runtime_error);
-  ThreadCheckingHost open;
-  st.Owner = &open;
+  ThreadCheckingObserver open;
+  st.Observer = &open;
   EXPECT_EQ(expected, CumTukeyEN(st, 2.1L));
 }
 

@@ -11,16 +11,16 @@
 namespace regwfq::ui::testing {
 namespace {
 
-using distributions::ProgressKind;
+using analysis::ProgressKind;
 
 class ProgressWindowTest : public WindowTest {
  protected:
-  std::unique_ptr<distributions::ProgressWindow> Open(ProgressKind kind) {
+  std::unique_ptr<analysis::ProgressWindow> Open(ProgressKind kind) {
     platform =
         std::make_unique<QtPlatform>(*form, form->OpenDialog1, dialogs, [] { return false; });
     return platform->OpenProgressWindow(kind);
   }
-  static TProgressForm* FormOf(const std::unique_ptr<distributions::ProgressWindow>& window) {
+  static TProgressForm* FormOf(const std::unique_ptr<analysis::ProgressWindow>& window) {
     return static_cast<QtProgressWindow*>(window.get())->Form();
   }
   std::unique_ptr<QtPlatform> platform;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "distributions/critical_values.h"
+#include "analysis/search_windows.h"
 #include "ui/data_file_commands.h"
 #include "ui/main_form.h"
 #include "ui/progress_forms.h"
@@ -16,9 +16,9 @@
 
 namespace {
 
-using regwfq::distributions::ProgressKind;
-using regwfq::distributions::ProgressWindow;
-using regwfq::distributions::SearchHost;
+using regwfq::analysis::ProgressKind;
+using regwfq::analysis::ProgressWindow;
+using regwfq::analysis::SearchHost;
 
 bool Save(QWidget& widget, const QString& path) {
   QApplication::processEvents();
@@ -92,6 +92,6 @@ int main(int argc, char* argv[]) {
   // The window shows the last 21 lines of the search for 3 means with 35 degrees of freedom.
   regwfq::ui::QtPlatform platform(form, form.OpenDialog1, dialogs, [] { return false; });
   GrabbingHost host(platform, out.filePath(QStringLiteral("screenshot-progress.png")));
-  regwfq::distributions::SeekQ(3, 35, "  a = 3  nu = 35", 0.05L, host);
+  regwfq::analysis::SeekQInWindow(3, 35, "  a = 3  nu = 35", 0.05L, host);
   return ok ? 0 : 1;
 }

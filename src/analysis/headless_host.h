@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "distributions/search_host.h"
+#include "analysis/search_host.h"
 
-namespace regwfq::distributions {
+namespace regwfq::analysis {
 
 // The lines of a progress window's memo: before each new line, the oldest lines go while more
 // than 20 remain, so the memo holds the last 21 lines.
@@ -64,4 +64,4 @@ class HeadlessSearchHost : public SearchHost {
   bool terminateRequested_ = false;
 };
 
-}  // namespace regwfq::distributions
+}  // namespace regwfq::analysis

@@ -1,4 +1,4 @@
-#include "distributions/headless_host.h"
+#include "analysis/headless_host.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace regwfq::distributions {
+namespace regwfq::analysis {
 namespace {
 
 TEST(MemoLog, KeepsTheLast21Lines) {
@@ -37,9 +37,14 @@ TEST(HeadlessSearchHost, RecordsWindowsCallsAndEchoesLogLines) {
     host.ShowMessage("msg");
     host.RequestTerminate();
   }
-  const std::vector<std::string> expected = {
-      "open Q", "caption q for 3 means", "repaint", "repaint owner", "log Calculation Started",
-      "message msg", "terminate", "close"};
+  const std::vector<std::string> expected = {"open Q",
+                                             "caption q for 3 means",
+                                             "repaint",
+                                             "repaint owner",
+                                             "log Calculation Started",
+                                             "message msg",
+                                             "terminate",
+                                             "close"};
   EXPECT_EQ(host.Trace(), expected);
   EXPECT_EQ(echo.str(), "Calculation Started\n");
   ASSERT_EQ(host.Windows().size(), 1u);
@@ -52,4 +57,4 @@ TEST(HeadlessSearchHost, RecordsWindowsCallsAndEchoesLogLines) {
 }
 
 }  // namespace
-}  // namespace regwfq::distributions
+}  // namespace regwfq::analysis

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace regwfq::distributions {
+namespace regwfq::analysis {
 
 enum class ProgressKind { F, Q };
 
@@ -16,8 +16,8 @@ class ProgressWindow {
   virtual void Repaint() = 0;  // paint at once
 };
 
-// What a search needs from the platform that runs it: the window app implements it with Qt,
-// the command line and the tests headlessly.
+// What a search shown to the user needs from the platform that runs it: the window app
+// implements it with Qt, the command line and the tests headlessly.
 class SearchHost {
  public:
   virtual ~SearchHost() = default;
@@ -33,4 +33,4 @@ class SearchHost {
   virtual void RequestTerminate() = 0;
 };
 
-}  // namespace regwfq::distributions
+}  // namespace regwfq::analysis

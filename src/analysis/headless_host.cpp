@@ -1,8 +1,8 @@
-#include "distributions/headless_host.h"
+#include "analysis/headless_host.h"
 
 #include <utility>
 
-namespace regwfq::distributions {
+namespace regwfq::analysis {
 
 void MemoLog::Add(const std::string& line) {
   while (lines_.size() > 20) lines_.pop_front();
@@ -59,4 +59,4 @@ void HeadlessSearchHost::RequestTerminate() {
   trace_.push_back("terminate");
 }
 
-}  // namespace regwfq::distributions
+}  // namespace regwfq::analysis
