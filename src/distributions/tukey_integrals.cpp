@@ -394,14 +394,14 @@ void AttachNodes(const TukeyState& st, const Constants& c, TukeyNodeCache::Impl&
 
 }  // namespace
 
-TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends, int pieces,
-                                             bool wantP, bool wantD) {
-  if (std::isnan(st.TukeyX)) {  // no flag of its own, and the series would never end
+TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, Extended x, const Extended* ends,
+                                             int pieces, bool wantP, bool wantD) {
+  if (std::isnan(x)) {  // no flag of its own, and the series would never end
     std::feraiseexcept(FE_INVALID);
     CheckFloatFaults();
   }
   Constants c;
-  c.sqrt2X = std::sqrt(Extended{2}) * st.TukeyX;
+  c.sqrt2X = std::sqrt(Extended{2}) * x;
   c.r = st.TukeyR;
   c.eP = st.TukeyR - 1;
   c.eD = st.TukeyR - 2;

@@ -26,7 +26,7 @@ struct TukeyIntegralValues {
   Extended D = 0;  // integral of DTukeyIntegrandT
 };
 
-// The integrals of TukeyIntegrandT and DTukeyIntegrandT weighted by SDensityT at st.TukeyX over
+// The integrals of TukeyIntegrandT and DTukeyIntegrandT weighted by SDensityT at x over
 // t in [−1, 1] and u in the pieces [ends[k], ends[k + 1]], k = 0 … pieces − 1: each piece by the
 // adaptive product rule of IntegrateGL2D (wmax 1, tol 1e-9), the pieces summed in order. The
 // cells, the rule sums and their order are IntegrateGL2D's; only the work is less, and the
@@ -40,7 +40,7 @@ struct TukeyIntegralValues {
 // - the cells of one refinement level are independent and are shared out between two threads.
 // The checkpoint of st.Observer runs on the calling thread once per step of each cell, as at the
 // head of every step of AdaptGL2D. Floating-point faults end the integration with EMathError.
-TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, const Extended* ends, int pieces,
-                                             bool wantP, bool wantD);
+TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, Extended x, const Extended* ends,
+                                             int pieces, bool wantP, bool wantD);
 
 }  // namespace regwfq::distributions

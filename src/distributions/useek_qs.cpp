@@ -35,13 +35,12 @@ constexpr Extended kCoarseS = 0.125L;
 
 }  // namespace
 
-int TukeyOuterEnds(const TukeyState& st, Extended ends[6]) {
+int TukeyOuterEnds(const TukeyState& st, Extended x, Extended ends[6]) {
   int n = 0;
   ends[n++] = 0;
-  if (st.TukeyX > kTransitionQs / (kCoarseS * std::sqrt(Extended{2}))) {
+  if (x > kTransitionQs / (kCoarseS * std::sqrt(Extended{2}))) {
     // Not below 1e-9: nodes nearer 0 would round s to 0, outside the density's domain.
-    const Extended sTransition =
-        std::max(kTransitionQs / (std::sqrt(Extended{2}) * st.TukeyX), 1e-9L);
+    const Extended sTransition = std::max(kTransitionQs / (std::sqrt(Extended{2}) * x), 1e-9L);
     ends[n++] = std::tanh(sTransition / 2);
   }
   for (int k = 1; k < st.OuterPieces; ++k) {
@@ -53,10 +52,10 @@ int TukeyOuterEnds(const TukeyState& st, Extended ends[6]) {
 
 namespace {
 
-TukeyIntegralValues IntegrateTukey(TukeyState& st, bool wantP, bool wantD) {
+TukeyIntegralValues IntegrateTukey(const TukeyState& st, Extended x, bool wantP, bool wantD) {
   Extended ends[6];
-  const int n = TukeyOuterEnds(st, ends);
-  return IntegrateTukeyIntegrands(st, ends, n - 1, wantP, wantD);
+  const int n = TukeyOuterEnds(st, x, ends);
+  return IntegrateTukeyIntegrands(st, x, ends, n - 1, wantP, wantD);
 }
 
 }  // namespace
@@ -105,16 +104,16 @@ Extended SDensity(const TukeyState& st, Extended s) {
   return std::exp(st.LogSConst + v * bracket - lns);
 }
 
-Extended TukeyIntegrand(const TukeyState& st, Extended z, Extended s) {
-  const Extended w = z - std::sqrt(Extended{2}) * st.TukeyX * s;
+Extended TukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s) {
+  const Extended w = z - std::sqrt(Extended{2}) * x * s;
   const Extended pz = CumNormal(z);
   const Extended pw = CumNormal(w);
   const Extended p = GuardedPower(pz - pw, st.TukeyR - 1);
   return p * st.TukeyR * NormalDensity(z);
 }
 
-Extended DTukeyIntegrand(const TukeyState& st, Extended z, Extended s) {
-  const Extended w = z - std::sqrt(Extended{2}) * st.TukeyX * s;
+Extended DTukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s) {
+  const Extended w = z - std::sqrt(Extended{2}) * x * s;
   const Extended pz = CumNormal(z);
   const Extended pw = CumNormal(w);
   const Extended p = GuardedPower(pz - pw, st.TukeyR - 2);
@@ -124,44 +123,41 @@ Extended DTukeyIntegrand(const TukeyState& st, Extended z, Extended s) {
 
 Extended LogRatio(Extended t) { return std::log((1 + t) / (1 - t)); }
 
-Extended TukeyIntegrandT(const TukeyState& st, Extended t, Extended u) {
+Extended TukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
   const Extended z = LogRatio(t);
   const Extended s = LogRatio(u);
-  return TukeyIntegrand(st, z, s) * 2 / (1 - t * t);
+  return TukeyIntegrand(st, x, z, s) * 2 / (1 - t * t);
 }
 
-Extended DTukeyIntegrandT(const TukeyState& st, Extended t, Extended u) {
+Extended DTukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
   const Extended z = LogRatio(t);
   const Extended s = LogRatio(u);
-  return DTukeyIntegrand(st, z, s) * 2 / (1 - t * t);
+  return DTukeyIntegrand(st, x, z, s) * 2 / (1 - t * t);
 }
 
 Extended SDensityT(const TukeyState& st, Extended u) {
   return SDensity(st, LogRatio(u)) * 2 / (1 - u * u);
 }
 
-Extended CumTukeyEN(TukeyState& st, Extended x) {
+Extended CumTukeyEN(const TukeyState& st, Extended x) {
   ClearFloatFaults();
-  st.TukeyX = x;
-  const Extended p = IntegrateTukey(st, true, false).P;
+  const Extended p = IntegrateTukey(st, x, true, false).P;
   CheckFloatFaults();
   ProgressLog(st.Observer, "CumTukeyEN = ", p);
   return p;
 }
 
-Extended DCumTukeyEN(TukeyState& st, Extended x) {
+Extended DCumTukeyEN(const TukeyState& st, Extended x) {
   ClearFloatFaults();
-  st.TukeyX = x;
-  const Extended p = IntegrateTukey(st, false, true).D;
+  const Extended p = IntegrateTukey(st, x, false, true).D;
   CheckFloatFaults();
   ProgressLog(st.Observer, "DCumTukeyEN = ", p);
   return p;
 }
 
-Extended DCumTukeyENWithCum(TukeyState& st, Extended x, Extended& cum) {
+Extended DCumTukeyENWithCum(const TukeyState& st, Extended x, Extended& cum) {
   ClearFloatFaults();
-  st.TukeyX = x;
-  const TukeyIntegralValues both = IntegrateTukey(st, true, true);
+  const TukeyIntegralValues both = IntegrateTukey(st, x, true, true);
   CheckFloatFaults();
   ProgressLog(st.Observer, "DCumTukeyEN = ", both.D);
   cum = both.P;
@@ -199,9 +195,8 @@ int TailOuterEnds(const TukeyState& st, Extended x, Extended ends[16]) {
 
 }  // namespace
 
-Extended UpperTukey(TukeyState& st, Extended x, Extended floor) {
+Extended UpperTukey(const TukeyState& st, Extended x, Extended floor) {
   ClearFloatFaults();
-  st.TukeyX = x;
   const Extended r = st.TukeyR;
   const Extended n = st.TukeyR - 1;
   const Extended shift = std::sqrt(Extended{2}) * x;
@@ -270,7 +265,6 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* 
   const auto cum = [&](Extended v) {
     if (kept && v == keptX) {
       kept = false;
-      st.TukeyX = v;
       ProgressLog(st.Observer, "CumTukeyEN = ", keptCum);
       return keptCum;
     }

@@ -29,7 +29,6 @@ struct TukeyState {
   std::int32_t TukeyR = 2;
   std::int32_t TukeyNu = 1;
   Extended SConst = 0;  // normalising constant of the density of s (ν <= 2854)
-  Extended TukeyX = 0;  // argument of the evaluation in progress
   // ν > 2854: ln(SConst) − ν/2, the form in which the constant stays in range.
   bool LogSDensity = false;
   Extended LogSConst = 0;
@@ -47,30 +46,30 @@ struct TukeyState {
 void InitSDensity(TukeyState& st);
 // Density of s = sqrt(χ²_ν / ν).
 Extended SDensity(const TukeyState& st, Extended s);
-Extended TukeyIntegrand(const TukeyState& st, Extended z, Extended s);
-Extended DTukeyIntegrand(const TukeyState& st, Extended z, Extended s);
+Extended TukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s);
+Extended DTukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s);
 // ln((1 + t)/(1 − t)): (−1, 1) onto the real line, (0, 1) onto (0, ∞).
 Extended LogRatio(Extended t);
-Extended TukeyIntegrandT(const TukeyState& st, Extended t, Extended u);
-Extended DTukeyIntegrandT(const TukeyState& st, Extended t, Extended u);
+Extended TukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u);
+Extended DTukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u);
 Extended SDensityT(const TukeyState& st, Extended u);
 
 // P(Q <= √2·x) for r = TukeyR, ν = TukeyNu; logs "CumTukeyEN = " with the value.
-Extended CumTukeyEN(TukeyState& st, Extended x);
+Extended CumTukeyEN(const TukeyState& st, Extended x);
 // Its derivative with respect to x; logs "DCumTukeyEN = " with the value.
-Extended DCumTukeyEN(TukeyState& st, Extended x);
+Extended DCumTukeyEN(const TukeyState& st, Extended x);
 // DCumTukeyEN(x), and in cum what CumTukeyEN(x) returns, from one pass over the cells that the
 // two integrals share; logs only the "DCumTukeyEN = " line.
-Extended DCumTukeyENWithCum(TukeyState& st, Extended x, Extended& cum);
+Extended DCumTukeyENWithCum(const TukeyState& st, Extended x, Extended& cum);
 
 // P(Q > √2·x) for r = TukeyR, ν = TukeyNu, from the upper tail of the range given s formed
 // without cancellation, to a relative 1e-10 however small; cells below floor pass unexamined.
 // By the plain product rule; logs nothing.
-Extended UpperTukey(TukeyState& st, Extended x, Extended floor);
+Extended UpperTukey(const TukeyState& st, Extended x, Extended floor);
 
-// Ends of the pieces of [0, 1] in u over which the integrals at st.TukeyX are taken, ascending;
+// Ends of the pieces of [0, 1] in u over which the integrals at x are taken, ascending;
 // returns their number (pieces + 1, at most 6).
-int TukeyOuterEnds(const TukeyState& st, Extended ends[6]);
+int TukeyOuterEnds(const TukeyState& st, Extended x, Extended ends[6]);
 
 // Midpoint bisection of F(x) = target on [lo, hi]; direction 1 for an increasing F. Ends whose
 // values do not enclose the target are reported to the observer, and bisected all the same.

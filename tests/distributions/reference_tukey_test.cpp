@@ -67,20 +67,20 @@ Extended RefNormalDensity(Extended x) {
   return std::exp(-x * x * 0.5L) / std::sqrt(2 * kPi);
 }
 
-Extended RefIntegrandT(const TukeyState& st, Extended t, Extended u) {
+Extended RefIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
   const Extended z = LogRatio(t);
   const Extended s = LogRatio(u);
-  const Extended w = z - std::sqrt(Extended{2}) * st.TukeyX * s;
+  const Extended w = z - std::sqrt(Extended{2}) * x * s;
   const Extended pz = RefCumNormal(z);
   const Extended pw = RefCumNormal(w);
   const Extended p = GuardedPower(pz - pw, st.TukeyR - 1);
   return p * st.TukeyR * RefNormalDensity(z) * 2 / (1 - t * t);
 }
 
-Extended RefDIntegrandT(const TukeyState& st, Extended t, Extended u) {
+Extended RefDIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
   const Extended z = LogRatio(t);
   const Extended s = LogRatio(u);
-  const Extended w = z - std::sqrt(Extended{2}) * st.TukeyX * s;
+  const Extended w = z - std::sqrt(Extended{2}) * x * s;
   const Extended pz = RefCumNormal(z);
   const Extended pw = RefCumNormal(w);
   const Extended p = GuardedPower(pz - pw, st.TukeyR - 2);
@@ -88,16 +88,15 @@ Extended RefDIntegrandT(const TukeyState& st, Extended t, Extended u) {
          RefNormalDensity(z) * s * 2 / (1 - t * t);
 }
 
-// One integral at st.TukeyX = x over the library's pieces of [0, 1] in u; counts its steps.
+// One integral at x over the library's pieces of [0, 1] in u; counts its steps.
 template <class F>
-Extended RefIntegral(TukeyState& st, Extended x, F f, long* steps = nullptr) {
-  st.TukeyX = x;
+Extended RefIntegral(const TukeyState& st, Extended x, F f, long* steps = nullptr) {
   Extended ends[6];
-  const int n = TukeyOuterEnds(st, ends);
+  const int n = TukeyOuterEnds(st, x, ends);
   auto g = [&st](Extended u) { return SDensityT(st, u); };
   Extended total = 0;
   for (int k = 0; k + 1 < n; ++k) {
-    total = total + IntegrateGL2D([&](Extended t, Extended u) { return f(st, t, u); }, g, -1, 1,
+    total = total + IntegrateGL2D([&](Extended t, Extended u) { return f(st, x, t, u); }, g, -1, 1,
                                   ends[k], ends[k + 1], 1, 1e-9L,
                                   [steps] {
                                     if (steps != nullptr) ++*steps;
