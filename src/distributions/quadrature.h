@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 
 #include "distributions/float_faults.h"
 #include "formats/extended.h"
@@ -49,6 +50,25 @@ Extended GLRule1D(F&& f, Extended a, Extended b) {
 // The absolute floor below which a 1-D cell passes unexamined; a tail integral whose value is
 // itself far smaller passes a floor of its own scale.
 inline constexpr Extended kFloor1D = 1e-14L;
+// The usual absolute floor of a 2-D cell, as a multiple of its relative tolerance.
+inline constexpr Extended kFloor2DPerTol = 0.01L;
+
+// Whether an adaptive rule accepts a cell: est, the rule value of the whole cell, agrees with
+// sum, that of its parts (est minus the parts in turn is within tol·|sum|, or |est| + |sum| is
+// below floor), and every side of the cell is shorter than wmax.
+inline bool CellAgrees(Extended est, std::initializer_list<Extended> parts, Extended sum,
+                       Extended tol, Extended floor, std::initializer_list<Extended> sides,
+                       Extended wmax) {
+  Extended rest = est;
+  for (const Extended q : parts) rest = rest - q;
+  if (!(std::fabs(rest) < tol * std::fabs(sum) || std::fabs(est) + std::fabs(sum) < floor)) {
+    return false;
+  }
+  for (const Extended side : sides) {
+    if (!(std::fabs(side) < wmax)) return false;
+  }
+  return true;
+}
 
 // Refines est, the previous rule value of [a, b], until each cell's value agrees with its two
 // halves and the cell is narrower than wmax. A fault flag is checked at every step, since a NaN
@@ -63,9 +83,7 @@ void AdaptGL1D(Extended& est, F&& f, Extended a, Extended b, Extended wmax, Exte
   Extended q1 = GLRule1D(f, a, m);
   Extended q2 = GLRule1D(f, m, b);
   CheckFloatFaults();
-  const bool agrees = std::fabs(est - q1 - q2) < tol * std::fabs(q1 + q2) ||
-                      std::fabs(est) + std::fabs(q1 + q2) < floor;
-  if (agrees && std::fabs(b - a) < wmax) {
+  if (CellAgrees(est, {q1, q2}, q1 + q2, tol, floor, {b - a}, wmax)) {
     est = q1 + q2;
     return;
   }
@@ -103,12 +121,12 @@ Extended GLRule2D(F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended 
 }
 
 // As AdaptGL1D in quadrants; onStep() runs at the head of every step (the checkpoint where a
-// search lets its caller in). floor < 0 stands for the usual absolute floor, 0.01·tol.
+// search lets its caller in). floor < 0 stands for the usual absolute floor, kFloor2DPerTol·tol.
 template <class F, class G, class Step>
 void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended xa, Extended xb,
                Extended wmax, Extended tol, Step&& onStep, int depth = 0, long* steps = nullptr,
                Extended floor = -1) {
-  if (floor < 0) floor = 0.01L * tol;
+  if (floor < 0) floor = kFloor2DPerTol * tol;
   onStep();
   long ownSteps = 0;
   if (steps == nullptr) steps = &ownSteps;
@@ -121,9 +139,7 @@ void AdaptGL2D(Extended& est, F&& f, G&& g, Extended ya, Extended yb, Extended x
   Extended q4 = GLRule2D(f, g, ym, yb, xm, xb);
   CheckFloatFaults();
   const Extended s = ((q1 + q2) + q3) + q4;
-  const bool agrees = std::fabs(est - q1 - q2 - q3 - q4) < tol * std::fabs(s) ||
-                      std::fabs(est) + std::fabs(s) < floor;
-  if (agrees && std::fabs(yb - ya) < wmax && std::fabs(xb - xa) < wmax) {
+  if (CellAgrees(est, {q1, q2, q3, q4}, s, tol, floor, {yb - ya, xb - xa}, wmax)) {
     est = s;
     return;
   }

@@ -64,7 +64,8 @@ struct Constants {
 constexpr Extended kPi = std::numbers::pi_v<Extended>;
 const Extended kSqrt2Pi = std::sqrt(2 * kPi);
 
-// 1/n for the counter of the normal area's series, which stays below 70 for x <= 6.8.
+// 1/n for the counter of the normal area's series, which stays below 70 for x up to
+// kNormalAreaSeriesMax.
 constexpr int kReciprocals = 128;
 struct ReciprocalTable {
   Extended v[kReciprocals] = {};
@@ -108,12 +109,12 @@ inline Extended ExpOfSeriesRange(Extended y) {
 // NormalArea(x) for x >= 0, and NormalDensity(x) when phi is given: the same formulas, with
 // differences in the last bits only: the series multiplies by tabulated reciprocals of its
 // counter where NormalArea divides, its exponential exp(−x²/8) comes from ExpOfSeriesRange, and
-// the density takes the exponential already at hand, exp(−x²/2) beyond 6.8 and the fourth power
-// of exp(−x²/8) below.
+// the density takes the exponential already at hand, exp(−x²/2) beyond kNormalAreaSeriesMax and
+// the fourth power of exp(−x²/8) below.
 inline Extended AreaAndDensity(Extended x, Extended* phi) {
-  if (x > 6.8L) {
+  if (x > kNormalAreaSeriesMax) {
     const Extended a = x * x;
-    const Extended u = a + 3 - 1 / (0.22L * a + 0.704L);
+    const Extended u = a + 3 - 1 / (kMillsA * a + kMillsB);
     const Extended e = std::exp(-a / 2);
     if (phi != nullptr) *phi = e / kSqrt2Pi;  // 0 long before NormalDensity's cut-off at 11351
     return 0.5L - e * (1 - 1 / u) / (x * kSqrt2Pi);
@@ -141,7 +142,7 @@ inline Extended AreaAndDensity(Extended x, Extended* phi) {
     p = (q - p) * (a * reciprocal[n]);
     ++n;
     s = s + p * reciprocal[n];
-    if (std::fabs(s - sPrev) * 1e14 < s) break;  // 1e-14·s > |s − sPrev|, with 1e14 exact
+    if (std::fabs(s - sPrev) * kSeriesStopReciprocal < s) break;  // kSeriesStop·s > |s − sPrev|
     q = (p - q) * (a * reciprocal[n]);
     ++n;
     sPrev = s;
@@ -249,10 +250,10 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
         } else {
           const Extended lnb = std::log(b);
           const Extended tP = c.eP * lnb;
-          powP = tP > -11356 ? std::exp(tP) : 0;
+          powP = tP > kPowerUnderflowLog ? std::exp(tP) : 0;
           if (wantD) {
             const Extended tD = c.eD * lnb;
-            powD = tD > -11356 ? std::exp(tD) : 0;
+            powD = tD > kPowerUnderflowLog ? std::exp(tD) : 0;
           }
         }
       }
@@ -297,12 +298,9 @@ void StepCell(const Constants& c, Cell& cell) {
     cell.refine[m] = false;
     if (!cell.active[m]) continue;
     const Extended* qm = q[m];
-    const Extended est = cell.est[m];
     const Extended s = ((qm[0] + qm[1]) + qm[2]) + qm[3];
-    const bool agrees = std::fabs(est - qm[0] - qm[1] - qm[2] - qm[3]) < kTol * std::fabs(s) ||
-                        std::fabs(est) + std::fabs(s) < 0.01L * kTol;
-    if (agrees && std::fabs(cell.yb - cell.ya) < kWidthMax &&
-        std::fabs(cell.xb - cell.xa) < kWidthMax) {
+    if (CellAgrees(cell.est[m], {qm[0], qm[1], qm[2], qm[3]}, s, kTol, kFloor2DPerTol * kTol,
+                   {cell.yb - cell.ya, cell.xb - cell.xa}, kWidthMax)) {
       cell.value[m] = s;
     } else {
       cell.refine[m] = true;
