@@ -20,10 +20,6 @@ namespace regwfq::distributions {
 
 namespace {
 
-// The arguments that CumTukeyEN hands to IntegrateGL2D.
-constexpr Extended kWidthMax = 1;
-constexpr Extended kTol = 1e-9L;
-
 constexpr int kP = 0;
 constexpr int kD = 1;
 
@@ -299,8 +295,9 @@ void StepCell(const Constants& c, Cell& cell) {
     if (!cell.active[m]) continue;
     const Extended* qm = q[m];
     const Extended s = ((qm[0] + qm[1]) + qm[2]) + qm[3];
-    if (CellAgrees(cell.est[m], {qm[0], qm[1], qm[2], qm[3]}, s, kTol, kFloor2DPerTol * kTol,
-                   {cell.yb - cell.ya, cell.xb - cell.xa}, kWidthMax)) {
+    if (CellAgrees(cell.est[m], {qm[0], qm[1], qm[2], qm[3]}, s, kTukeyTol,
+                   kFloor2DPerTol * kTukeyTol, {cell.yb - cell.ya, cell.xb - cell.xa},
+                   kTukeyWidthMax)) {
       cell.value[m] = s;
     } else {
       cell.refine[m] = true;

@@ -21,14 +21,22 @@ class TukeyNodeCache {
   std::unique_ptr<Impl> impl_;
 };
 
+// The adaptive product rule's cell width and relative tolerance for these integrals.
+inline constexpr Extended kTukeyWidthMax = 1;
+inline constexpr Extended kTukeyTol = 1e-9L;
+
 struct TukeyIntegralValues {
-  Extended P = 0;  // integral of TukeyIntegrandT
-  Extended D = 0;  // integral of DTukeyIntegrandT
+  Extended P = 0;  // the distribution function
+  Extended D = 0;  // its derivative in x
 };
 
-// The integrals of TukeyIntegrandT and DTukeyIntegrandT weighted by SDensityT at x over
-// t in [−1, 1] and u in the pieces [ends[k], ends[k + 1]], k = 0 … pieces − 1: each piece by the
-// adaptive product rule of IntegrateGL2D (wmax 1, tol 1e-9), the pieces summed in order. The
+// With r = st.TukeyR, z = LogRatio(t), s = LogRatio(u), w = z − √2·x·s and B = Φ(z) − Φ(w),
+// the integrals of
+//   P: r·φ(z)·B^(r−1)·2/(1 − t²)
+//   D: √2·r·(r − 1)·φ(z)·φ(w)·s·B^(r−2)·2/(1 − t²)
+// (the powers as GuardedPower forms them) weighted by SDensityT(u), over t in [−1, 1] and u in
+// the pieces [ends[k], ends[k + 1]], k = 0 … pieces − 1: each piece by the adaptive product rule
+// of IntegrateGL2D (wmax kTukeyWidthMax, tol kTukeyTol), the pieces summed in order. The
 // cells, the rule sums and their order are IntegrateGL2D's; only the work is less, and the
 // values differ from the plain integrals in the last bits (some 1e-19 relative):
 // - z, Φ(z), φ(z) and the Jacobian depend on the inner node alone, s and the density on the

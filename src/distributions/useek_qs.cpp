@@ -104,36 +104,7 @@ Extended SDensity(const TukeyState& st, Extended s) {
   return std::exp(st.LogSConst + v * bracket - lns);
 }
 
-Extended TukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s) {
-  const Extended w = z - std::sqrt(Extended{2}) * x * s;
-  const Extended pz = CumNormal(z);
-  const Extended pw = CumNormal(w);
-  const Extended p = GuardedPower(pz - pw, st.TukeyR - 1);
-  return p * st.TukeyR * NormalDensity(z);
-}
-
-Extended DTukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s) {
-  const Extended w = z - std::sqrt(Extended{2}) * x * s;
-  const Extended pz = CumNormal(z);
-  const Extended pw = CumNormal(w);
-  const Extended p = GuardedPower(pz - pw, st.TukeyR - 2);
-  return std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1) * p * NormalDensity(w) *
-         NormalDensity(z) * s;
-}
-
 Extended LogRatio(Extended t) { return std::log((1 + t) / (1 - t)); }
-
-Extended TukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
-  const Extended z = LogRatio(t);
-  const Extended s = LogRatio(u);
-  return TukeyIntegrand(st, x, z, s) * 2 / (1 - t * t);
-}
-
-Extended DTukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
-  const Extended z = LogRatio(t);
-  const Extended s = LogRatio(u);
-  return DTukeyIntegrand(st, x, z, s) * 2 / (1 - t * t);
-}
 
 Extended SDensityT(const TukeyState& st, Extended u) {
   return SDensity(st, LogRatio(u)) * 2 / (1 - u * u);

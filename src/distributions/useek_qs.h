@@ -46,12 +46,9 @@ struct TukeyState {
 void InitSDensity(TukeyState& st);
 // Density of s = sqrt(χ²_ν / ν).
 Extended SDensity(const TukeyState& st, Extended s);
-Extended TukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s);
-Extended DTukeyIntegrand(const TukeyState& st, Extended x, Extended z, Extended s);
 // ln((1 + t)/(1 − t)): (−1, 1) onto the real line, (0, 1) onto (0, ∞).
 Extended LogRatio(Extended t);
-Extended TukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u);
-Extended DTukeyIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u);
+// The density of s mapped onto u in (0, 1): SDensity(LogRatio(u))·2/(1 − u²).
 Extended SDensityT(const TukeyState& st, Extended u);
 
 // P(Q <= √2·x) for r = TukeyR, ν = TukeyNu; logs "CumTukeyEN = " with the value.

@@ -1,21 +1,20 @@
-// The studentized range as plainly written: each integrand evaluated pair by pair through
-// IntegrateGL2D, one integral at a time, with the normal area's series dividing by its counter
-// and every power and exponential from exp and ln. The library shares values between nodes and
-// between the two integrals, multiplies where this divides, and forms whole powers and small
-// exponentials by products, all of which moves only the last bits: the values here and there
-// must agree far beyond the 12 digits of a critical value.
+// The library's studentized range against the plain integrals of reference_tukey.h, whose
+// normal area's series divides by its counter and whose every power and exponential comes from
+// exp and ln. The library shares values between nodes and between the two integrals, multiplies
+// where the plain form divides, and forms whole powers and small exponentials by products, all
+// of which moves only the last bits: the values here and there must agree far beyond the 12
+// digits of a critical value.
+#include "distributions/reference_tukey.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <string>
 #include <utility>
 
 #include "common/near.h"
 #include "distributions/critical_values.h"
-#include "distributions/numerics.h"
-#include "distributions/quadrature.h"
 #include "distributions/recording_observer.h"
 #include "distributions/useek_qs.h"
 
@@ -24,86 +23,9 @@ namespace {
 
 const Extended kSqrt2 = std::sqrt(Extended{2});
 
-Extended RefNormalArea(Extended x) {
-  constexpr Extended kPi = std::numbers::pi_v<Extended>;
-  x = std::fabs(x);
-  if (x > 6.8L) {
-    const Extended a = x * x;
-    const Extended u = a + 3 - 1 / (0.22L * a + 0.704L);
-    return 0.5L - std::exp(-a / 2) * (1 - 1 / u) / (x * std::sqrt(2 * kPi));
-  }
-  if (x == 0) return 0;
-  const Extended a = x * x / 4;
-  int n = 2;
-  Extended p = 1;
-  Extended q = a;
-  Extended s = 1;
-  Extended sPrev = 0;
-  for (;;) {
-    p = a * (q - p) / n;
-    ++n;
-    s = s + p / n;
-    if (1e-14L * s > std::fabs(s - sPrev)) break;
-    q = a * (p - q) / n;
-    ++n;
-    sPrev = s;
-  }
-  return x * std::exp(-a / 2) * s / std::sqrt(2 * kPi);
-}
-
-Extended RefCumNormal(Extended x) {
-  if (x > 0) {
-    const Extended r = 0.5L + RefNormalArea(x);
-    return r > 1 ? 1 : r;
-  }
-  if (x == 0) return 0.5L;
-  const Extended r = 0.5L - RefNormalArea(std::fabs(x));
-  return r < 0 ? 0 : r;
-}
-
-Extended RefNormalDensity(Extended x) {
-  constexpr Extended kPi = std::numbers::pi_v<Extended>;
-  if (std::fabs(x) >= 11351) return 0;
-  return std::exp(-x * x * 0.5L) / std::sqrt(2 * kPi);
-}
-
-Extended RefIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
-  const Extended z = LogRatio(t);
-  const Extended s = LogRatio(u);
-  const Extended w = z - std::sqrt(Extended{2}) * x * s;
-  const Extended pz = RefCumNormal(z);
-  const Extended pw = RefCumNormal(w);
-  const Extended p = GuardedPower(pz - pw, st.TukeyR - 1);
-  return p * st.TukeyR * RefNormalDensity(z) * 2 / (1 - t * t);
-}
-
-Extended RefDIntegrandT(const TukeyState& st, Extended x, Extended t, Extended u) {
-  const Extended z = LogRatio(t);
-  const Extended s = LogRatio(u);
-  const Extended w = z - std::sqrt(Extended{2}) * x * s;
-  const Extended pz = RefCumNormal(z);
-  const Extended pw = RefCumNormal(w);
-  const Extended p = GuardedPower(pz - pw, st.TukeyR - 2);
-  return std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1) * p * RefNormalDensity(w) *
-         RefNormalDensity(z) * s * 2 / (1 - t * t);
-}
-
-// One integral at x over the library's pieces of [0, 1] in u; counts its steps.
-template <class F>
-Extended RefIntegral(const TukeyState& st, Extended x, F f, long* steps = nullptr) {
-  Extended ends[6];
-  const int n = TukeyOuterEnds(st, x, ends);
-  auto g = [&st](Extended u) { return SDensityT(st, u); };
-  Extended total = 0;
-  for (int k = 0; k + 1 < n; ++k) {
-    total = total + IntegrateGL2D([&](Extended t, Extended u) { return f(st, x, t, u); }, g, -1, 1,
-                                  ends[k], ends[k + 1], 1, 1e-9L,
-                                  [steps] {
-                                    if (steps != nullptr) ++*steps;
-                                  });
-  }
-  return total;
-}
+using reference::DTukeyIntegrandT;
+using reference::PlainTukeyIntegral;
+using reference::TukeyIntegrandT;
 
 TukeyState State(std::int32_t r, std::int32_t nu) {
   TukeyState st;
@@ -137,8 +59,10 @@ TEST(TukeyIntegrals, AgreeWithThePlainIntegrals) {
     const long stepsD = observer.checkpoints - stepsP;
     long refStepsP = 0;
     long refStepsD = 0;
-    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefIntegrandT, &refStepsP), p, kSameValue)) << c.why;
-    EXPECT_TRUE(NearRel(RefIntegral(st, c.x, RefDIntegrandT, &refStepsD), d, kSameValue)) << c.why;
+    EXPECT_TRUE(NearRel(PlainTukeyIntegral(st, c.x, TukeyIntegrandT, &refStepsP), p, kSameValue))
+        << c.why;
+    EXPECT_TRUE(NearRel(PlainTukeyIntegral(st, c.x, DTukeyIntegrandT, &refStepsD), d, kSameValue))
+        << c.why;
     // The same cells, and one checkpoint for each step.
     EXPECT_EQ(refStepsP, stepsP) << c.why;
     EXPECT_EQ(refStepsD, stepsD) << c.why;
@@ -154,12 +78,12 @@ Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserve
   observer.Log("Calculation Started");
   TukeyState st = State(r, nu);
   const auto cum = [&](Extended v) {
-    const Extended p = RefIntegral(st, v, RefIntegrandT);
+    const Extended p = PlainTukeyIntegral(st, v, TukeyIntegrandT);
     ProgressLog(&observer, "CumTukeyEN = ", p);
     return p;
   };
   const auto dcum = [&](Extended v) {
-    const Extended p = RefIntegral(st, v, RefDIntegrandT);
+    const Extended p = PlainTukeyIntegral(st, v, DTukeyIntegrandT);
     ProgressLog(&observer, "DCumTukeyEN = ", p);
     return p;
   };
