@@ -76,6 +76,30 @@ TEST(Quadrature, CellAsWideAsWmaxIsRefined) {
   EXPECT_EQ(calls, 18 * 7);
 }
 
+TEST(Quadrature, CellAgreesOnlyWhenCloseAndNarrow) {
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  struct Case {
+    Extended est, q1, q2, side1, side2;
+    bool accepted;
+    const char* why;
+  };
+  // tol 1e-3, floor 1e-6, wmax 1; the sum of the parts is q1 + q2.
+  const Case cases[] = {
+      {1.0005L, 0.5L, 0.5L, 0.5L, 0.5L, true, "within tol of the sum"},
+      {1.002L, 0.5L, 0.5L, 0.5L, 0.5L, false, "beyond tol of the sum"},
+      {4e-7L, 1e-7L, 1e-7L, 0.5L, 0.5L, true, "far apart, but both below the floor"},
+      {1, 0.5L, 0.5L, 0.5L, 1, false, "the second side as long as wmax"},
+      {1, 0.5L, 0.5L, -0.5L, -0.5L, true, "sides of reversed ends count by their length"},
+      {nan, 0.5L, 0.5L, 0.5L, 0.5L, false, "a NaN never agrees"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.accepted,
+              CellAgrees(c.est, {c.q1, c.q2}, c.q1 + c.q2, 1e-3L, 1e-6L, {c.side1, c.side2}, 1))
+        << c.why;
+  }
+  ClearFloatFaults();  // the NaN's comparisons raise the invalid flag
+}
+
 TEST(Quadrature, ProductRuleOrderAndValue) {
   // Σ wᵢ g(xᵢ) Σ wⱼ f(yⱼ, xᵢ): a separable polynomial comes out exact.
   const auto f = [](Extended y, Extended x) { return y * y * x; };
