@@ -55,6 +55,7 @@ struct Constants {
   Extended eD;      // R − 2, in the derivative
   Extended cD;      // √2·R·(R − 1)
   int nD;           // R − 2
+  Extended tol;     // relative tolerance of a cell
 };
 
 constexpr Extended kPi = std::numbers::pi_v<Extended>;
@@ -102,6 +103,9 @@ inline Extended ExpOfSeriesRange(Extended y) {
   return kExpTable.v[k] * poly;
 }
 
+// exp(y) rounds to 0 below this: e^−11400 is under half the smallest subnormal Extended.
+constexpr Extended kExpZeroBelow = -11400;
+
 // NormalArea(x) for x >= 0, and NormalDensity(x) when phi is given: the same formulas, with
 // differences in the last bits only: the series multiplies by tabulated reciprocals of its
 // counter where NormalArea divides, its exponential exp(−x²/8) comes from ExpOfSeriesRange, and
@@ -110,6 +114,10 @@ inline Extended ExpOfSeriesRange(Extended y) {
 inline Extended AreaAndDensity(Extended x, Extended* phi) {
   if (x > kNormalAreaSeriesMax) {
     const Extended a = x * x;
+    if (a > -2 * kExpZeroBelow) {  // exp(−a/2) is 0: spare exp its slow path through subnormals
+      if (phi != nullptr) *phi = 0;
+      return 0.5L;
+    }
     const Extended u = a + 3 - 1 / (kMillsA * a + kMillsB);
     const Extended e = std::exp(-a / 2);
     if (phi != nullptr) *phi = e / kSqrt2Pi;  // 0 long before NormalDensity's cut-off at 11351
@@ -161,13 +169,16 @@ inline Extended CumAndDensity(Extended x, Extended* phi) {
   return r < 0 ? 0 : r;
 }
 
-// b^n for a whole n >= 0 by repeated squaring, in place of exp(n·ln b). The rounding errors
-// of the squarings grow with n, those of exp(n·ln b) with |n·ln b|, which is far smaller for b
-// near 1: up to this n the products stay within some ten units in the last place of it, and
-// they cost a fraction of the exponential and the logarithm.
-constexpr int kMaxSquaringExponent = 32;
+// b^n for 0 < b <= 1 and a whole n >= 0 by repeated squaring, in place of exp(n·ln b): some
+// 2·log2(n) products cost a fraction of the exponential and the logarithm. Their rounding
+// errors grow to some n units in the last place (5e-16 at n = 10^4), far below what the
+// quadrature resolves. A power below 2^kSmallestBinaryExponent is 0 at once, as the
+// exponential would give it, without products through subnormal numbers, which are slow.
+constexpr int kSmallestBinaryExponent = -16446;
 
 inline Extended WholePower(Extended b, int n) {
+  // b < 2^(ilogb(b) + 1), so b^n < 2^((ilogb(b) + 1)·n).
+  if (static_cast<long>(std::ilogb(b) + 1) * n < kSmallestBinaryExponent) return 0;
   Extended result = 1;
   while (n > 0) {
     if (n & 1) result = result * b;
@@ -240,18 +251,8 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
       Extended powD = c.eD == 0 ? 1 : 0;
       Extended powP = 0;
       if (b > 0) {
-        if (c.nD <= kMaxSquaringExponent) {
-          powD = WholePower(b, c.nD);
-          powP = powD * b;
-        } else {
-          const Extended lnb = std::log(b);
-          const Extended tP = c.eP * lnb;
-          powP = tP > kPowerUnderflowLog ? std::exp(tP) : 0;
-          if (wantD) {
-            const Extended tD = c.eD * lnb;
-            powD = tD > kPowerUnderflowLog ? std::exp(tD) : 0;
-          }
-        }
+        powD = WholePower(b, c.nD);
+        powP = powD * b;
       }
       if (wantP) {
         innerP = innerP + powP * n.kP;
@@ -295,8 +296,8 @@ void StepCell(const Constants& c, Cell& cell) {
     if (!cell.active[m]) continue;
     const Extended* qm = q[m];
     const Extended s = ((qm[0] + qm[1]) + qm[2]) + qm[3];
-    if (CellAgrees(cell.est[m], {qm[0], qm[1], qm[2], qm[3]}, s, kTukeyTol,
-                   kFloor2DPerTol * kTukeyTol, {cell.yb - cell.ya, cell.xb - cell.xa},
+    if (CellAgrees(cell.est[m], {qm[0], qm[1], qm[2], qm[3]}, s, c.tol,
+                   kFloor2DPerTol * c.tol, {cell.yb - cell.ya, cell.xb - cell.xa},
                    kTukeyWidthMax)) {
       cell.value[m] = s;
     } else {
@@ -402,6 +403,7 @@ TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, Extended x, c
   c.eD = st.TukeyR - 2;
   c.cD = std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1);
   c.nD = st.TukeyR - 2;
+  c.tol = st.Tol;
 
   SearchObserver* observer = st.Observer;
   const std::function<void()> onStep = [observer] {
