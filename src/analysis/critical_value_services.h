@@ -15,8 +15,9 @@ namespace regwfq::analysis {
 struct CriticalValueServices {
   std::function<Extended(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha)>
       SeekF = SeekFInWindow;
+  // start: a guess at the value from the searches before, 0 for none.
   std::function<Extended(std::int32_t r, std::int32_t nu, const std::string& caption,
-                         Extended alpha, SearchHost& owner)>
+                         Extended alpha, SearchHost& owner, Extended start)>
       SeekQ = SeekQInWindow;
 };
 

@@ -67,6 +67,20 @@ bool ApplyReplacementRule(CalcRun& run) {
   return replaced;
 }
 
+namespace {
+
+// The critical values of neighbouring range sizes lie close together and change smoothly with
+// r: the search for r starts on the line through the two found before it (the one before, for
+// the second search), a few steps from its root where the fixed start is many.
+Extended NextSearchStart(const CalcRun& run, std::int32_t r) {
+  const Extended q1 = run.QCrit[static_cast<std::size_t>(r + 1)];
+  if (r + 2 >= run.A) return q1;
+  const Extended line = 2 * q1 - run.QCrit[static_cast<std::size_t>(r + 2)];
+  return line > 0 ? line : q1;
+}
+
+}  // namespace
+
 void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
                             SearchHost& owner) {
   const std::int32_t a = run.A;
@@ -83,14 +97,14 @@ void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
   for (std::int32_t r = a - 1; r >= 2; --r) {
     const auto at = static_cast<std::size_t>(r);
     if (r == a - 1) {
-      run.QCrit[at] = services.SeekQ(r, run.Nu, FirstSearchCaption(r, run.Nu), run.Alpha, owner);
+      run.QCrit[at] = services.SeekQ(r, run.Nu, FirstSearchCaption(r, run.Nu), run.Alpha, owner, 0);
       run.QCrit[top] = run.QCrit[at];
     } else {
       ClearStageFaults();
       run.AlphaR[at] = RangeLevel(run.Alpha, r, a);
       CheckStageFaults("level of a range");
-      run.QCrit[at] =
-          services.SeekQ(r, run.Nu, LaterSearchCaption(r, run.Nu), run.AlphaR[at], owner);
+      run.QCrit[at] = services.SeekQ(r, run.Nu, LaterSearchCaption(r, run.Nu), run.AlphaR[at],
+                                     owner, NextSearchStart(run, r));
     }
   }
 

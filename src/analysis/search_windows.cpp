@@ -37,11 +37,11 @@ Extended SeekFInWindow(std::int32_t df1, std::int32_t df2, SearchHost& owner, Ex
 }
 
 Extended SeekQInWindow(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-                       SearchHost& owner) {
+                       SearchHost& owner, Extended start) {
   distributions::CheckSeekQArguments(r, nu, alpha);
   const std::unique_ptr<ProgressWindow> window = OpenSearchWindow(owner, ProgressKind::Q, caption);
   WindowObserver observer(owner, *window);
-  return distributions::SeekQ(r, nu, alpha, &observer);
+  return distributions::SeekQ(r, nu, alpha, &observer, start);
 }
 
 }  // namespace regwfq::analysis

@@ -29,7 +29,8 @@ class WindowObserver final : public distributions::SearchObserver {
 // checks, each search opens its progress window with its caption, paints it and the owner,
 // and runs with a WindowObserver on it. The window closes when the search returns or throws.
 Extended SeekFInWindow(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha);
+// start as for distributions::SeekQ: a guess at the value, 0 for none.
 Extended SeekQInWindow(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-                       SearchHost& owner);
+                       SearchHost& owner, Extended start = 0);
 
 }  // namespace regwfq::analysis

@@ -24,7 +24,10 @@ Extended SeekF(std::int32_t df1, std::int32_t df2, Extended alpha,
                SearchObserver* observer = nullptr);
 
 // Upper alpha point of the studentized range of r means with nu degrees of freedom, after
-// CheckSeekQArguments; the log and the quadrature's checkpoints go to the observer.
-Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer = nullptr);
+// CheckSeekQArguments; the log and the quadrature's checkpoints go to the observer. The search
+// starts from start, a guess at the value such as the critical values of neighbouring numbers
+// of means give, or from the fixed q = 3·√2 where start is not a positive finite number.
+Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer = nullptr,
+               Extended start = 0);
 
 }  // namespace regwfq::distributions

@@ -21,9 +21,8 @@ class TukeyNodeCache {
   std::unique_ptr<Impl> impl_;
 };
 
-// The adaptive product rule's cell width and relative tolerance for these integrals.
+// The adaptive product rule's cell width for these integrals (the tolerance is st.Tol).
 inline constexpr Extended kTukeyWidthMax = 1;
-inline constexpr Extended kTukeyTol = 1e-9L;
 
 struct TukeyIntegralValues {
   Extended P = 0;  // the distribution function
@@ -34,16 +33,19 @@ struct TukeyIntegralValues {
 // the integrals of
 //   P: r·φ(z)·B^(r−1)·2/(1 − t²)
 //   D: √2·r·(r − 1)·φ(z)·φ(w)·s·B^(r−2)·2/(1 − t²)
-// (the powers as GuardedPower forms them) weighted by SDensityT(u), over t in [−1, 1] and u in
+// (B^n 0 for B <= 0 except B^0 = 1) weighted by SDensityT(u), over t in [−1, 1] and u in
 // the pieces [ends[k], ends[k + 1]], k = 0 … pieces − 1: each piece by the adaptive product rule
-// of IntegrateGL2D (wmax kTukeyWidthMax, tol kTukeyTol), the pieces summed in order. The
+// of IntegrateGL2D (wmax kTukeyWidthMax, tol st.Tol), the pieces summed in order. The
 // cells, the rule sums and their order are IntegrateGL2D's; only the work is less, and the
-// values differ from the plain integrals in the last bits (some 1e-19 relative):
+// values differ from the plain integrals in the last bits (some 1e-19 relative, up to some r
+// units in the last place for many means):
 // - z, Φ(z), φ(z) and the Jacobian depend on the inner node alone, s and the density on the
 //   outer node alone: each is computed once per node (and kept across the evaluations of a
 //   search in st.Nodes), not once per pair;
 // - asked for both, the two integrals share Φ(z − √2·x·s) wherever their cells coincide;
-// - the bracket's whole powers are products, the normal area's series multiplies by tabulated
+// - the bracket's whole powers come from repeated squaring, 0 at once below the subnormals, and
+//   the normal density is 0 without exp where exp would underflow to 0;
+// - the normal area's series multiplies by tabulated
 //   reciprocals, and its exponential comes from a table and a short polynomial;
 // - the cells of one refinement level are independent and are shared out between two threads.
 // The checkpoint of st.Observer runs on the calling thread once per step of each cell, as at the

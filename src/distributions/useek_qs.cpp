@@ -33,6 +33,11 @@ constexpr Extended kOuterSpread = 12;
 constexpr Extended kTransitionQs = 16;
 constexpr Extended kCoarseS = 0.125L;
 
+// The coarse steps of a search end once a step moves x by less than this (relative): Newton
+// then lies within its square of the coarse root, far closer than the coarse root lies to the
+// true one (some 1e-7).
+constexpr Extended kCoarseNewtonTol = 1e-5L;
+
 }  // namespace
 
 int TukeyOuterEnds(const TukeyState& st, Extended x, Extended ends[6]) {
@@ -214,7 +219,8 @@ Extended UpperTukey(const TukeyState& st, Extended x, Extended floor) {
 
 namespace regwfq::distributions {
 
-Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer) {
+Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer,
+               Extended start) {
   CheckSeekQArguments(r, nu, alpha);
   ClearFloatFaults();
   ProgressLog(observer, "Calculation Started");
@@ -248,7 +254,7 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* 
     kept = true;
     return d;
   };
-  Extended x = 3.0L;
+  Extended x = std::isfinite(start) && start > 0 ? start / std::sqrt(Extended{2}) : 3.0L;
   if (alpha < kQTailAlpha) {
     const auto upper = [&](Extended v) {
       const Extended g = UpperTukey(st, v, alpha * kTailFloorRatio);
@@ -256,10 +262,25 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* 
       return g;
     };
     x = SolveUpperTail(upper, alpha, x, st.Observer);
-  } else if (!NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer, true)) {
-    // Lost from the fixed start: bracket and solve from it, 1 − CumTukeyEN having the digits
-    // this alpha needs.
-    x = SolveUpperTail([&](Extended v) { return 1 - cum(v); }, alpha, 3.0L, st.Observer);
+  } else {
+    // The first steps need only find the neighbourhood of the root: they take the cells to the
+    // coarse tolerance until a step moves x by less than kCoarseNewtonTol. From there Newton at
+    // the full tolerance confirms the root in a step or two.
+    st.Tol = kCoarseTukeyTol;
+    bool found =
+        NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,
+                {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+    st.Tol = kTukeyTol;
+    kept = false;
+    if (found) {
+      found = NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,
+                      {.bail = true, .variables = NewtonVariables::LogTail});
+    }
+    if (!found) {
+      // Lost: bracket and solve from the fixed start, 1 − CumTukeyEN having the digits this
+      // alpha needs.
+      x = SolveUpperTail([&](Extended v) { return 1 - cum(v); }, alpha, 3.0L, st.Observer);
+    }
   }
   const Extended result = x * std::sqrt(Extended{2});
   CheckFloatFaults();

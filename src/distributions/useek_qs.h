@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -24,6 +25,12 @@ inline constexpr std::int32_t kMaxTukeyR = 10000;
 // solves UpperTukey = alpha instead of CumTukeyEN = 1 − alpha.
 inline constexpr Extended kQTailAlpha = 1e-5L;
 
+// The cells' relative tolerance of the distribution function and its derivative. The coarse
+// one costs some twenty times fewer cells where ν is small and q large, and still places the
+// root within some 1e-7 of its value.
+inline constexpr Extended kTukeyTol = 1e-9L;
+inline constexpr Extended kCoarseTukeyTol = 1e-6L;
+
 // Module values of the studentized range distribution, set by SeekQ for one search.
 struct TukeyState {
   std::int32_t TukeyR = 2;
@@ -40,6 +47,9 @@ struct TukeyState {
   // or none.
   SearchObserver* Observer = nullptr;
   TukeyNodeCache* Nodes = nullptr;  // node values kept across the evaluations of a search, or none
+  // Relative tolerance of the 2-D cells of CumTukeyEN and DCumTukeyEN: kTukeyTol, or for the
+  // first steps of a search, which need only find the neighbourhood of the root, kCoarseTukeyTol.
+  Extended Tol = kTukeyTol;
 };
 
 // Sets SConst (and the large-ν fields) from TukeyNu.
@@ -91,6 +101,20 @@ void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
   x = (lo + hi) * 0.5L;
 }
 
+// The variables of NewtonQ's steps: x and F(x) = target, or ln x and ln(1 − F(x)) =
+// ln(1 − target). The upper tail of the range is close to a power of x for small ν and to a
+// Gaussian for large ν; in the logarithms Newton follows either in a few steps, where in x it
+// creeps through a power tail by some 50 % a step. A step in ln x is at most ±kMaxLogTailStep,
+// and where 1 − F(x) rounds to 0 the step is taken in x.
+enum class NewtonVariables { X, LogTail };
+inline constexpr Extended kMaxLogTailStep = 2;
+
+struct NewtonQOptions {
+  bool bail = false;
+  NewtonVariables variables = NewtonVariables::X;
+  Extended tol = 1e-7L;  // a step below tol·(|x| + |x0|) ends the search
+};
+
 // Newton's method on F(x) = target from the start value in x, with recovery from a vanishing
 // derivative; after 20 steps without convergence, bracketing and bisection. With bail set, a
 // search that is lost (a step beyond ten times the estimate, a recovery of more than
@@ -100,7 +124,8 @@ inline constexpr int kMaxBailRecoverySteps = 64;
 
 template <class Fn, class DFn>
 bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, SearchObserver* observer,
-             bool bail = false) {
+             const NewtonQOptions& options = {}) {
+  const bool bail = options.bail;
   ClearFloatFaults();
   for (int step = 1; step <= 20; ++step) {
     Extended x0 = x;
@@ -123,14 +148,19 @@ bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, SearchObserver* obs
       } while (std::fabs(d) <= 1e-10L);
     }
     const Extended fx = F(x0);
-    const Extended next = x0 + (target - fx) / d;
+    Extended next = x0 + (target - fx) / d;
+    if (options.variables == NewtonVariables::LogTail && fx < 1) {
+      const Extended tail = 1 - fx;
+      const Extended dy = (std::log(tail) - std::log(1 - target)) * tail / (x0 * d);
+      next = x0 * std::exp(std::clamp(dy, -kMaxLogTailStep, kMaxLogTailStep));
+    }
     // Newton from deep in the lower tail jumps far beyond the root, into a flat upper tail.
     if (bail && !(next <= 10 * x0)) return false;
     x = next;
     if (x <= 0) x = x0 * 0.5L;
     CheckFloatFaults();
     ProgressLog(observer, "x = ", x);
-    if (std::fabs(x - x0) < 1e-7L * (std::fabs(x) + std::fabs(x0))) return true;
+    if (std::fabs(x - x0) < options.tol * (std::fabs(x) + std::fabs(x0))) return true;
   }
   if (bail) return false;
   Extended lo = 0;

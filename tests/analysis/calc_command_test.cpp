@@ -306,9 +306,8 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
       {"error from a search",
        [](auto&, CriticalValueServices& sv, auto&) {
          sv.SeekQ = [](std::int32_t, std::int32_t, const std::string&, Extended,
-                       analysis::SearchHost&) -> Extended {
-           throw distributions::EMathError("search failed");
-         };
+                       analysis::SearchHost&,
+                       Extended) -> Extended { throw distributions::EMathError("search failed"); };
        },
        "search failed"},
       // The real q search refuses more than 10000 means, the first range of 10002 conditions.
@@ -322,7 +321,7 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
       {"window closed during a q search",
        [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
          sv.SeekQ = [&pf](std::int32_t, std::int32_t, const std::string&, Extended,
-                          analysis::SearchHost& owner) -> Extended {
+                          analysis::SearchHost& owner, Extended) -> Extended {
            pf.cancel = true;
            owner.ProcessEvents();
            return 1;

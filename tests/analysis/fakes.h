@@ -93,6 +93,7 @@ struct SeekQCall {
   std::int32_t nu;
   std::string caption;
   Extended alpha;
+  Extended start;
 };
 
 // Critical value services that answer from tables and record how they were called.
@@ -109,8 +110,8 @@ struct FakeServices {
       return f_value;
     };
     s.SeekQ = [this](std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-                     analysis::SearchHost&) {
-      q_calls.push_back({r, nu, caption, alpha});
+                     analysis::SearchHost&, Extended start) {
+      q_calls.push_back({r, nu, caption, alpha, start});
       return q_by_r.at(r);
     };
     return s;

@@ -66,6 +66,11 @@ TEST(OrderMeansAndCriticalsTest, FiveMeansAtFivePercent) {
   EXPECT_EQ(services.q_calls[2].caption, "  a = 2  nu = 35");
   EXPECT_TRUE(NearRel(1 - std::pow(0.95L, 0.4L), services.q_calls[2].alpha, 1e-15L));
   EXPECT_EQ(run.QCrit[5], 3.8L);
+  // The first search from the fixed start, the second from the first's value, the third from
+  // the line through the two values before it: 2·3.7 − 3.8.
+  EXPECT_EQ(services.q_calls[0].start, 0);
+  EXPECT_EQ(services.q_calls[1].start, 3.8L);
+  EXPECT_TRUE(NearRel(3.6L, services.q_calls[2].start, 1e-15L));
 
   EXPECT_EQ(report->lines, (std::vector<std::string>{
                                "",
@@ -154,8 +159,8 @@ TEST(RangeLevelTest, StrictAlphaKeepsItsDigits) {
     Extended alpha;
     std::int32_t r, a;
   };
-  for (const Case c : {Case{1e-10L, 2, 30}, Case{1e-15L, 2, 30}, Case{1e-20L, 29, 30},
-                       Case{1e-20L, 2, 10001}}) {
+  for (const Case c :
+       {Case{1e-10L, 2, 30}, Case{1e-15L, 2, 30}, Case{1e-20L, 29, 30}, Case{1e-20L, 2, 10001}}) {
     const Extended share = static_cast<Extended>(c.r) / c.a;
     EXPECT_TRUE(NearRel(share * c.alpha, RangeLevel(c.alpha, c.r, c.a), 1e-9L))
         << "alpha " << static_cast<double>(c.alpha) << ", r " << c.r << ", a " << c.a;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,45 @@ TEST_F(SearchFixture, NewtonQFallsBackToBracketingAndBisectionAfter20Steps) {
   EXPECT_EQ(tail[4].rfind("m = ", 0), 0u);
   EXPECT_EQ(tail[5], "F");
   EXPECT_EQ(fCalls, 20 + 4 + Count("m = "));
+}
+
+TEST(NewtonQLogTail, FollowsPowerAndGaussianTailsInAFewSteps) {
+  // 1 − F(x) = 1/x² (ν = 2-like) and e^(−x²/2): in ln x and ln(1 − F) the first is a line,
+  // reached once the capped steps have carried x there; the second is Newton's usual parabola.
+  struct Case {
+    const char* name;
+    std::function<Extended(Extended)> cdf, pdf;
+    Extended target, root;
+    int maxSteps;
+  };
+  const Case cases[] = {
+      {"power", [](Extended x) { return x < 1 ? 0 : 1 - 1 / (x * x); },
+       [](Extended x) { return x < 1 ? 0 : 2 / (x * x * x); }, 1 - 1e-4L, 100, 6},
+      {"gaussian", [](Extended x) { return -std::expm1(-x * x / 2); },
+       [](Extended x) { return x * std::exp(-x * x / 2); }, 1 - 1e-3L,
+       std::sqrt(2 * std::log(Extended{1000})), 6},
+  };
+  for (const Case& c : cases) {
+    for (NewtonVariables v : {NewtonVariables::X, NewtonVariables::LogTail}) {
+      RecordingObserver observer;
+      Extended x = 3;
+      int calls = 0;
+      const auto cdf = [&](Extended t) {
+        ++calls;
+        return c.cdf(t);
+      };
+      const bool converged =
+          NewtonQ(x, cdf, c.pdf, c.target, &observer, {.bail = true, .variables = v});
+      if (v == NewtonVariables::LogTail) {
+        EXPECT_TRUE(converged) << c.name;
+        EXPECT_TRUE(NearRel(c.root, x, 1e-12L)) << c.name;
+        EXPECT_LE(calls, c.maxSteps) << c.name;
+      } else {
+        // In x the power tail is lost (or crept through), the Gaussian takes longer.
+        EXPECT_TRUE(!converged || calls > c.maxSteps - 2) << c.name << " " << calls;
+      }
+    }
+  }
 }
 
 TEST_F(SearchFixture, NewtonFKeepsAZeroCapsTenfoldAndHalvesNegatives) {

@@ -53,7 +53,7 @@ Extended PlainTukeyIntegral(const TukeyState& st, Extended x, TukeyIntegrandFn f
   Extended total = 0;
   for (int k = 0; k + 1 < n; ++k) {
     total = total + IntegrateGL2D(integrand, g, -1, 1, ends[k], ends[k + 1], kTukeyWidthMax,
-                                  kTukeyTol, onStep);
+                                  st.Tol, onStep);
   }
   return total;
 }

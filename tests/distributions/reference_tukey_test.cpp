@@ -88,7 +88,8 @@ Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserve
     return p;
   };
   Extended x = 3.0L;
-  NewtonQ(x, cum, dcum, 1.0L - alpha, &observer);
+  NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
+          {.bail = true, .variables = NewtonVariables::LogTail});
   return x * std::sqrt(Extended{2});
 }
 

@@ -150,7 +150,7 @@ TEST(NewtonQ, BailsOutOfAJumpFarBeyondTheEstimate) {
   Extended x = 0.001L;
   const auto cdf = [](Extended v) { return 1 - std::exp(-v * v * v); };
   const auto pdf = [](Extended v) { return 3 * v * v * std::exp(-v * v * v); };
-  EXPECT_FALSE(NewtonQ(x, cdf, pdf, 0.5L, nullptr, true));
+  EXPECT_FALSE(NewtonQ(x, cdf, pdf, 0.5L, nullptr, {.bail = true}));
   EXPECT_EQ(x, 0.001L);
 }
 
