@@ -33,11 +33,6 @@ constexpr Extended kOuterSpread = 12;
 constexpr Extended kTransitionQs = 16;
 constexpr Extended kCoarseS = 0.125L;
 
-// The coarse steps of a search end once a step moves x by less than this (relative): Newton
-// then lies within its square of the coarse root, far closer than the coarse root lies to the
-// true one (some 1e-7).
-constexpr Extended kCoarseNewtonTol = 1e-5L;
-
 }  // namespace
 
 int TukeyOuterEnds(const TukeyState& st, Extended x, Extended ends[6]) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "distributions/float_faults.h"
 #include "distributions/progress_log.h"
@@ -27,9 +28,13 @@ inline constexpr Extended kQTailAlpha = 1e-5L;
 
 // The cells' relative tolerance of the distribution function and its derivative. The coarse
 // one costs some twenty times fewer cells where ν is small and q large, and still places the
-// root within some 1e-7 of its value.
+// root within some 1e-5 of its value at worst (ν of 1 or 2 with q far out), 1e-7 commonly.
 inline constexpr Extended kTukeyTol = 1e-9L;
 inline constexpr Extended kCoarseTukeyTol = 1e-6L;
+// The coarse steps of a search end once a step moves x by less than this (relative): Newton
+// then lies within its square of the coarse root, far closer than the coarse root lies to the
+// true one (1e-7 to 1e-5).
+inline constexpr Extended kCoarseNewtonTol = 1e-5L;
 
 // Module values of the studentized range distribution, set by SeekQ for one search.
 struct TukeyState {
@@ -104,8 +109,9 @@ void BisectQ(Fn&& F, Extended& x, Extended direction, Extended target, Extended 
 // The variables of NewtonQ's steps: x and F(x) = target, or ln x and ln(1 − F(x)) =
 // ln(1 − target). The upper tail of the range is close to a power of x for small ν and to a
 // Gaussian for large ν; in the logarithms Newton follows either in a few steps, where in x it
-// creeps through a power tail by some 50 % a step. A step in ln x is at most ±kMaxLogTailStep,
-// and where 1 − F(x) rounds to 0 the step is taken in x.
+// creeps through a power tail by some 50 % a step. A step in ln x is at most ±kMaxLogTailStep
+// and stays between the points found below and above the target; where 1 − F(x) rounds to 0
+// the step is taken in x.
 enum class NewtonVariables { X, LogTail };
 inline constexpr Extended kMaxLogTailStep = 2;
 
@@ -127,6 +133,9 @@ bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, SearchObserver* obs
              const NewtonQOptions& options = {}) {
   const bool bail = options.bail;
   ClearFloatFaults();
+  // Where F was found below and above the target (the ln x steps keep within them).
+  Extended below = 0;
+  Extended above = std::numeric_limits<Extended>::infinity();
   for (int step = 1; step <= 20; ++step) {
     Extended x0 = x;
     Extended d = dF(x0);
@@ -149,10 +158,22 @@ bool NewtonQ(Extended& x, Fn&& F, DFn&& dF, Extended target, SearchObserver* obs
     }
     const Extended fx = F(x0);
     Extended next = x0 + (target - fx) / d;
-    if (options.variables == NewtonVariables::LogTail && fx < 1) {
-      const Extended tail = 1 - fx;
-      const Extended dy = (std::log(tail) - std::log(1 - target)) * tail / (x0 * d);
-      next = x0 * std::exp(std::clamp(dy, -kMaxLogTailStep, kMaxLogTailStep));
+    if (options.variables == NewtonVariables::LogTail) {
+      if (fx < target) {
+        below = std::max(below, x0);
+      } else {
+        above = std::min(above, x0);
+      }
+      if (fx < 1) {
+        const Extended tail = 1 - fx;
+        const Extended dy = (std::log(tail) - std::log(1 - target)) * tail / (x0 * d);
+        next = x0 * std::exp(std::clamp(dy, -kMaxLogTailStep, kMaxLogTailStep));
+      }
+      // A step out of the bracket known so far (from below into a flat Gaussian tail, or from
+      // a tail whose 1 − F is only rounding noise) halves the bracket in ln x instead.
+      if (!(next >= below && next <= above)) {
+        next = below > 0 ? std::sqrt(below * above) : above * 0.5L;
+      }
     }
     // Newton from deep in the lower tail jumps far beyond the root, into a flat upper tail.
     if (bail && !(next <= 10 * x0)) return false;

@@ -73,7 +73,8 @@ TEST(TukeyIntegrals, AgreeWithThePlainIntegrals) {
   }
 }
 
-// The whole search, plain: NewtonQ on the plain integrals, logging as SeekQ does.
+// The whole search, plain: NewtonQ on the plain integrals, coarse then fine, logging as SeekQ
+// does.
 Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver& observer) {
   observer.Log("Calculation Started");
   TukeyState st = State(r, nu);
@@ -88,6 +89,10 @@ Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserve
     return p;
   };
   Extended x = 3.0L;
+  st.Tol = kCoarseTukeyTol;
+  NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
+          {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+  st.Tol = kTukeyTol;
   NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
           {.bail = true, .variables = NewtonVariables::LogTail});
   return x * std::sqrt(Extended{2});
