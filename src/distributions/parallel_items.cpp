@@ -1,5 +1,7 @@
 #include "distributions/parallel_items.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <cfenv>
 #include <condition_variable>
@@ -117,6 +119,18 @@ class Helper {
   std::thread thread_;  // last: starts once the members above exist
 };
 
+// Whether this process may run on more than one CPU. Pinned to one (taskset, a container of one
+// CPU), a helper thread would only take turns with the caller on it and add the switches.
+bool SeveralCpus() {
+  static const bool several = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 1;
+    return std::thread::hardware_concurrency() != 1;
+  }();
+  return several;
+}
+
 }  // namespace
 
 int ParallelItems(int n, const std::function<void(int)>& item,
@@ -127,7 +141,7 @@ int ParallelItems(int n, const std::function<void(int)>& item,
   job.item = &item;
   std::fegetenv(&job.env);
   Helper* helper = nullptr;
-  if (n > 1) {
+  if (n > 1 && SeveralCpus()) {
     try {
       helper = &Helper::Instance();
     } catch (const std::system_error&) {

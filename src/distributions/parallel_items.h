@@ -14,8 +14,8 @@ namespace regwfq::distributions {
 // division-by-zero flags that its items raise are raised on the calling thread before this
 // returns (the flags are per thread). An exception from beforeOwnItem() or an item stops the
 // handing out of items and is rethrown once the helper has finished the item it is on.
-// A call made while the helper is busy (nested, or from another thread) runs every item on the
-// calling thread.
+// A call made while the helper is busy (nested, or from another thread), or in a process that
+// may run on one CPU only, runs every item on the calling thread.
 int ParallelItems(int n, const std::function<void(int)>& item,
                   const std::function<void()>& beforeOwnItem);
 

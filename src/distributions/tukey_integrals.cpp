@@ -49,13 +49,14 @@ using OuterNodes9 = std::array<OuterBase, 9>;
 
 // Values fixed for one evaluation, formed as the integrands form them.
 struct Constants {
-  Extended sqrt2X;  // √2·x
-  Extended r;       // R
-  Extended eP;      // R − 1, the bracket's exponent in the distribution function
-  Extended eD;      // R − 2, in the derivative
-  Extended cD;      // √2·R·(R − 1)
-  int nD;           // R − 2
-  Extended tol;     // relative tolerance of a cell
+  Extended sqrt2X;          // √2·x
+  Extended r;               // R
+  Extended eP;              // R − 1, the bracket's exponent in the distribution function
+  Extended eD;              // R − 2, in the derivative
+  Extended cD;              // √2·R·(R − 1)
+  int nD;                   // R − 2
+  Extended tol;             // relative tolerance of a cell
+  Extended powerZeroBelow;  // a bracket below this has its power R − 2 below the subnormals
 };
 
 constexpr Extended kPi = std::numbers::pi_v<Extended>;
@@ -176,9 +177,10 @@ inline Extended CumAndDensity(Extended x, Extended* phi) {
 // exponential would give it, without products through subnormal numbers, which are slow.
 constexpr int kSmallestBinaryExponent = -16446;
 
-inline Extended WholePower(Extended b, int n) {
-  // b < 2^(ilogb(b) + 1), so b^n < 2^((ilogb(b) + 1)·n).
-  if (static_cast<long>(std::ilogb(b) + 1) * n < kSmallestBinaryExponent) return 0;
+// below = 2^(kSmallestBinaryExponent/n), formed once per evaluation: b below it has b^n below
+// 2^kSmallestBinaryExponent.
+inline Extended WholePower(Extended b, int n, Extended below) {
+  if (b < below) return 0;
   Extended result = 1;
   while (n > 0) {
     if (n & 1) result = result * b;
@@ -251,7 +253,7 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
       Extended powD = c.eD == 0 ? 1 : 0;
       Extended powP = 0;
       if (b > 0) {
-        powD = WholePower(b, c.nD);
+        powD = WholePower(b, c.nD, c.powerZeroBelow);
         powP = powD * b;
       }
       if (wantP) {
@@ -296,9 +298,8 @@ void StepCell(const Constants& c, Cell& cell) {
     if (!cell.active[m]) continue;
     const Extended* qm = q[m];
     const Extended s = ((qm[0] + qm[1]) + qm[2]) + qm[3];
-    if (CellAgrees(cell.est[m], {qm[0], qm[1], qm[2], qm[3]}, s, c.tol,
-                   kFloor2DPerTol * c.tol, {cell.yb - cell.ya, cell.xb - cell.xa},
-                   kTukeyWidthMax)) {
+    if (CellAgrees(cell.est[m], {qm[0], qm[1], qm[2], qm[3]}, s, c.tol, kFloor2DPerTol * c.tol,
+                   {cell.yb - cell.ya, cell.xb - cell.xa}, kTukeyWidthMax)) {
       cell.value[m] = s;
     } else {
       cell.refine[m] = true;
@@ -404,6 +405,7 @@ TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, Extended x, c
   c.cD = std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1);
   c.nD = st.TukeyR - 2;
   c.tol = st.Tol;
+  c.powerZeroBelow = c.nD > 0 ? std::exp2(Extended{kSmallestBinaryExponent} / c.nD) : 0;
 
   SearchObserver* observer = st.Observer;
   const std::function<void()> onStep = [observer] {
