@@ -243,10 +243,12 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* 
     kept = false;
     return CumTukeyEN(st, v);
   };
+  Extended lastD = 0;
   const auto dcum = [&](Extended v) {
     const Extended d = DCumTukeyENWithCum(st, v, keptCum);
     keptX = v;
     kept = true;
+    lastD = d;
     return d;
   };
   Extended x = std::isfinite(start) && start > 0 ? start / std::sqrt(Extended{2}) : 3.0L;
@@ -259,12 +261,21 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* 
     x = SolveUpperTail(upper, alpha, x, st.Observer);
   } else {
     // The first steps need only find the neighbourhood of the root: they take the cells to the
-    // coarse tolerance until a step moves x by less than kCoarseNewtonTol. From there Newton at
-    // the full tolerance confirms the root in a step or two.
+    // coarse tolerance until a step moves x by less than kCoarseNewtonTol (and where the slope
+    // is small, once more at a tolerance scaled down by it). From there Newton at the full
+    // tolerance confirms the root in a step or two.
     st.Tol = kCoarseTukeyTol;
     bool found =
         NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,
                 {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+    const Extended slope = x * lastD;
+    if (found && slope < kCoarseSlope) {
+      st.Tol = std::max(kTukeyTol, kCoarseTukeyTol * slope / kCoarseSlope);
+      kept = false;
+      found =
+          NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,
+                  {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+    }
     st.Tol = kTukeyTol;
     kept = false;
     if (found) {

@@ -28,13 +28,18 @@ inline constexpr Extended kQTailAlpha = 1e-5L;
 
 // The cells' relative tolerance of the distribution function and its derivative. The coarse
 // one costs some twenty times fewer cells where ν is small and q large, and still places the
-// root within some 1e-5 of its value at worst (ν of 1 or 2 with q far out), 1e-7 commonly.
+// root within some 1e-7 of its value, or 1e-5 where the slope below is small.
 inline constexpr Extended kTukeyTol = 1e-9L;
 inline constexpr Extended kCoarseTukeyTol = 1e-6L;
 // The coarse steps of a search end once a step moves x by less than this (relative): Newton
 // then lies within its square of the coarse root, far closer than the coarse root lies to the
 // true one (1e-7 to 1e-5).
 inline constexpr Extended kCoarseNewtonTol = 1e-5L;
+// The coarse root lies within some 1e-2·tol/(x·P′(x)) of the true one (relative), the density
+// against the tail. Where the slope x·P′ at it is below this (ν of 1 or 2 with a small alpha)
+// that is more than a step at the full tolerance corrects, and a second coarse stage at the
+// tolerance times x·P′/kCoarseSlope (not below kTukeyTol) comes first.
+inline constexpr Extended kCoarseSlope = 0.1L;
 
 // Module values of the studentized range distribution, set by SeekQ for one search.
 struct TukeyState {

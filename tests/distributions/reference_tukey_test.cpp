@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -83,8 +84,9 @@ Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserve
     ProgressLog(&observer, "CumTukeyEN = ", p);
     return p;
   };
+  Extended lastD = 0;
   const auto dcum = [&](Extended v) {
-    const Extended p = PlainTukeyIntegral(st, v, DTukeyIntegrandT);
+    const Extended p = lastD = PlainTukeyIntegral(st, v, DTukeyIntegrandT);
     ProgressLog(&observer, "DCumTukeyEN = ", p);
     return p;
   };
@@ -92,6 +94,11 @@ Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserve
   st.Tol = kCoarseTukeyTol;
   NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
           {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+  if (x * lastD < kCoarseSlope) {
+    st.Tol = std::max(kTukeyTol, kCoarseTukeyTol * x * lastD / kCoarseSlope);
+    NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
+            {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+  }
   st.Tol = kTukeyTol;
   NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
           {.bail = true, .variables = NewtonVariables::LogTail});
