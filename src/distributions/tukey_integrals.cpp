@@ -107,6 +107,32 @@ inline Extended ExpOfSeriesRange(Extended y) {
 // exp(y) rounds to 0 below this: e^−11400 is under half the smallest subnormal Extended.
 constexpr Extended kExpZeroBelow = -11400;
 
+// e^y for kExpZeroBelow <= y <= 0 as 2^−k·e^r, r = y + k·ln 2 in [−ln 2, 0] taken by
+// ExpOfSeriesRange: within a few units in the last place of exp(y), at a fraction of its cost.
+// ln 2 is split so that k·kLn2Hi (k < 2^15, kLn2Hi of 48 bits) and the sum with y are exact.
+constexpr Extended kLn2Hi = 0x1.62e42fefa39ep-1L;
+constexpr Extended kLn2Lo = 1.68852500507619780679e-15L;
+constexpr Extended kInvLn2 = 1.44269504088896340735992468100189214L;
+
+inline Extended ExpOfNegative(Extended y) {
+  constexpr Extended kRound = 0x1.8p63L;
+  // k = −y/ln 2 − 1/2 rounded to a whole number, in the low bits of the significand.
+  const Extended shifted = (y * -kInvLn2 - 0.5L) + kRound;
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  const int k = static_cast<int>(significand & 0x7fff);
+  const Extended kk = shifted - kRound;
+  const Extended r = (y + kk * kLn2Hi) + kk * kLn2Lo;
+  const Extended e = ExpOfSeriesRange(r);
+  if (k < 16382) {  // 2^−k is a normal number: build it from its exponent field
+    const std::uint16_t bits[5] = {0, 0, 0, 0x8000, static_cast<std::uint16_t>(16383 - k)};
+    Extended scale = 0;
+    std::memcpy(&scale, bits, 10);
+    return e * scale;
+  }
+  return std::ldexp(e, -k);  // a subnormal result, rounded once
+}
+
 // NormalArea(x) for x >= 0, and NormalDensity(x) when phi is given: the same formulas, with
 // differences in the last bits only: the series multiplies by tabulated reciprocals of its
 // counter where NormalArea divides, its exponential exp(−x²/8) comes from ExpOfSeriesRange, and
@@ -120,7 +146,7 @@ inline Extended AreaAndDensity(Extended x, Extended* phi) {
       return 0.5L;
     }
     const Extended u = a + 3 - 1 / (kMillsA * a + kMillsB);
-    const Extended e = std::exp(-a / 2);
+    const Extended e = ExpOfNegative(-a / 2);
     if (phi != nullptr) *phi = e / kSqrt2Pi;  // 0 long before NormalDensity's cut-off at 11351
     return 0.5L - e * (1 - 1 / u) / (x * kSqrt2Pi);
   }
