@@ -270,7 +270,7 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* 
                 {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
     const Extended slope = x * lastD;
     if (found && slope < kCoarseSlope) {
-      st.Tol = std::max(kTukeyTol, kCoarseTukeyTol * slope / kCoarseSlope);
+      st.Tol = std::max(kSecondCoarseTukeyTol, kCoarseTukeyTol * slope / kCoarseSlope);
       kept = false;
       found =
           NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,

@@ -38,8 +38,10 @@ inline constexpr Extended kCoarseNewtonTol = 1e-5L;
 // The coarse root lies within some 1e-2·tol/(x·P′(x)) of the true one (relative), the density
 // against the tail. Where the slope x·P′ at it is below this (ν of 1 or 2 with a small alpha)
 // that is more than a step at the full tolerance corrects, and a second coarse stage at the
-// tolerance times x·P′/kCoarseSlope (not below kTukeyTol) comes first.
+// tolerance times x·P′/kCoarseSlope comes first. Not below kSecondCoarseTukeyTol: there the
+// cells' error already falls far faster than the tolerance, and the root lands within 1e-9.
 inline constexpr Extended kCoarseSlope = 0.1L;
+inline constexpr Extended kSecondCoarseTukeyTol = 1e-7L;
 
 // Module values of the studentized range distribution, set by SeekQ for one search.
 struct TukeyState {

@@ -95,7 +95,7 @@ Extended RefSeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserve
   NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
           {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
   if (x * lastD < kCoarseSlope) {
-    st.Tol = std::max(kTukeyTol, kCoarseTukeyTol * x * lastD / kCoarseSlope);
+    st.Tol = std::max(kSecondCoarseTukeyTol, kCoarseTukeyTol * x * lastD / kCoarseSlope);
     NewtonQ(x, cum, dcum, 1.0L - alpha, &observer,
             {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
   }
