@@ -14,7 +14,6 @@
 #include "cli_options.h"
 #include "cli_raw.h"
 #include "cli_summary.h"
-#include "distributions/critical_values.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "interrupt_signals.h"

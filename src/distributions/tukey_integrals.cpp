@@ -52,10 +52,8 @@ using OuterNodes9 = std::array<OuterBase, 9>;
 struct Constants {
   Extended sqrt2X;          // √2·x
   Extended r;               // R
-  Extended eP;              // R − 1, the bracket's exponent in the distribution function
-  Extended eD;              // R − 2, in the derivative
   Extended cD;              // √2·R·(R − 1)
-  int nD;                   // R − 2
+  int nD;                   // R − 2, the bracket's exponent in the derivative (R − 1 in P)
   Extended tol;             // relative tolerance of a cell
   Extended powerZeroBelow;  // a bracket below this has its power R − 2 below the subnormals
 };
@@ -217,7 +215,7 @@ void QuadrantRules(const Constants& c, const InnerNode* in, const OuterNode* out
       const InnerNode& n = in[j];
       const Extended b = n.pz - pw[9 * i + j];
       // GuardedPower(b, R − 1) and GuardedPower(b, R − 2), 0 for b <= 0 except b^0 = 1.
-      Extended powD = c.eD == 0 ? 1 : 0;
+      Extended powD = c.nD == 0 ? 1 : 0;
       Extended powP = 0;
       if (b > 0) {
         powD = WholePower(b, c.nD, c.powerZeroBelow);
@@ -367,8 +365,6 @@ TukeyIntegralValues IntegrateTukeyIntegrands(const TukeyState& st, Extended x, c
   Constants c;
   c.sqrt2X = std::sqrt(Extended{2}) * x;
   c.r = st.TukeyR;
-  c.eP = st.TukeyR - 1;
-  c.eD = st.TukeyR - 2;
   c.cD = std::sqrt(Extended{2}) * st.TukeyR * (st.TukeyR - 1);
   c.nD = st.TukeyR - 2;
   c.tol = st.Tol;

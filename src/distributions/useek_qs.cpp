@@ -210,10 +210,6 @@ Extended UpperTukey(const TukeyState& st, Extended x, Extended floor) {
   return total;
 }
 
-}  // namespace regwfq::distributions
-
-namespace regwfq::distributions {
-
 Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer,
                Extended start) {
   CheckSeekQArguments(r, nu, alpha);
@@ -264,24 +260,20 @@ Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* 
     // coarse tolerance until a step moves x by less than kCoarseNewtonTol (and where the slope
     // is small, once more at a tolerance scaled down by it). From there Newton at the full
     // tolerance confirms the root in a step or two.
+    const NewtonQOptions fine{.bail = true, .variables = NewtonVariables::LogTail};
+    NewtonQOptions coarse = fine;
+    coarse.tol = kCoarseNewtonTol;
     st.Tol = kCoarseTukeyTol;
-    bool found =
-        NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,
-                {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+    bool found = NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer, coarse);
     const Extended slope = x * lastD;
     if (found && slope < kCoarseSlope) {
       st.Tol = std::max(kSecondCoarseTukeyTol, kCoarseTukeyTol * slope / kCoarseSlope);
       kept = false;
-      found =
-          NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,
-                  {.bail = true, .variables = NewtonVariables::LogTail, .tol = kCoarseNewtonTol});
+      found = NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer, coarse);
     }
     st.Tol = kTukeyTol;
     kept = false;
-    if (found) {
-      found = NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer,
-                      {.bail = true, .variables = NewtonVariables::LogTail});
-    }
+    if (found) found = NewtonQ(x, cum, dcum, 1.0L - alpha, st.Observer, fine);
     if (!found) {
       // Lost: bracket and solve from the fixed start, 1 − CumTukeyEN having the digits this
       // alpha needs.
