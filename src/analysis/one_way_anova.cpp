@@ -57,11 +57,18 @@ Extended RoundToExtended(const mpq_class& q) {
   return q < 0 ? -magnitude : magnitude;
 }
 
+// A nonzero result that rounds to 0 or to a subnormal (below about 3.4E-4932) would be
+// written as 0 or with few digits; like one above the range, it is refused.
 Extended Rounded(const mpq_class& q, const char* what) {
   const Extended x = RoundToExtended(q);
   if (!std::isfinite(x)) {
     throw formats::EConvertError(std::string("The ") + what +
                                  " is too large for 80-bit extended precision");
+  }
+  if (q != 0 && std::fpclassify(x) != FP_NORMAL) {
+    throw formats::EConvertError(std::string("The ") + what +
+                                 " is too small for 80-bit extended precision (not 0, but below "
+                                 "3.4E-4932)");
   }
   return x;
 }

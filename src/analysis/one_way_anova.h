@@ -21,8 +21,9 @@ struct OneWayAnova {
 };
 
 // Throws EConvertError when the groups vary not at all within themselves (MSWG would be 0 and
-// F undefined), or when a result lies beyond the range of Extended. `data` holds at least two
-// groups of the same size of at least 2, as ReadRawData leaves it.
+// F undefined), or when a result lies outside the range of Extended: above it, or not 0 but
+// below its smallest normal value (it would read as 0 or lose its digits). `data` holds at least
+// two groups of the same size of at least 2, as ReadRawData leaves it.
 OneWayAnova ComputeOneWayAnova(const RawData& data);
 
 }  // namespace regwfq::analysis

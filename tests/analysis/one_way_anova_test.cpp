@@ -121,6 +121,11 @@ TEST(OneWayAnovaTest, RefusesWhatHasNoAnalysis) {
   } cases[] = {
       {"A,B,C\n1,2,3\n1,2,3\n", "do not vary within any group"},
       {"A,B\n1e4000,1\n-1e4000,2\n", "too large for 80-bit"},
+      // Not 0, but below the normal range: written, they would read as 0 (MSWG 0, F beside
+      // SS 0) or with a few digits left.
+      {"A,B\n1e-2500,0\n2e-2500,0\n", "sum of squares between groups is too small for 80-bit"},
+      {"A,B\n1e-4940,0\n3e-4940,0\n", "too small for 80-bit"},
+      {"A,B\n0,1\n1e-2500,1\n", "sum of squares within groups is too small"},
   };
   for (const auto& c : cases) {
     try {
