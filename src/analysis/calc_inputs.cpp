@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "distributions/critical_values.h"
 #include "formats/cp932.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
@@ -64,6 +65,13 @@ std::optional<std::string> ReadCalcInputs(InputSource& input, CalcRun& run) {
 
   const std::int64_t a = static_cast<std::int64_t>(input.ColCount()) - 1;
   if (a < 2) return "The number of conditions must be at least 2: " + IntegerToText(a);
+  // The largest range searched holds a - 1 means; more than the searches take is refused here,
+  // before the report is asked for, rather than by the search after the F test.
+  const std::int64_t most = static_cast<std::int64_t>(distributions::MaxSeekQMeans()) + 1;
+  if (a > most) {
+    return "The number of conditions must be at most " + IntegerToText(most) + ": " +
+           IntegerToText(a);
+  }
   run.CreateArrays(static_cast<std::int32_t>(a));
 
   // N is read before the first column; its failure names N rather than a grid cell.

@@ -56,4 +56,6 @@ void CheckSeekQArguments(std::int32_t r, std::int32_t nu, Extended alpha) {
   CheckSeekAlpha("SeekQ", alpha);
 }
 
+std::int32_t MaxSeekQMeans() { return kMaxTukeyR; }
+
 }  // namespace regwfq::distributions

@@ -18,6 +18,10 @@ inline constexpr Extended kMinAlpha = 1e-20L;
 void CheckSeekFArguments(std::int32_t df1, std::int32_t df2, Extended alpha);
 void CheckSeekQArguments(std::int32_t r, std::int32_t nu, Extended alpha);
 
+// The most means SeekQ takes (the largest r), so that callers can refuse more in their own
+// terms before any search starts.
+std::int32_t MaxSeekQMeans();
+
 // Upper alpha point of F(df1, df2), after CheckSeekFArguments. The search's log goes to the
 // observer, starting with "Calculation Started"; a null observer drops it.
 Extended SeekF(std::int32_t df1, std::int32_t df2, Extended alpha,

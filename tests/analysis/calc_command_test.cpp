@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/calc_inputs.h"
 #include "common/file_size_limit.h"
 #include "common/folder_contents.h"
 #include "distributions/float_faults.h"
@@ -167,6 +168,11 @@ TEST_F(CalcCommandTest, BadInputsBeforeTheDialog) {
        {{"a", "1"}, {"b", "1"}},
        "MSWG must be greater than 0: '-1.5'"},
       {"one condition", "2", "x", {{"a", "1"}}, "The number of conditions must be at least 2: 1"},
+      // The q search takes at most 10000 means, the largest range of 10001 conditions: more
+      // are refused in the user's terms before N or any cell is read.
+      {"more than 10001 conditions", "2", "x",
+       std::vector<std::pair<std::string, std::string>>(10002, {"c", "x"}),
+       "The number of conditions must be at most 10001: 10002"},
       // Echoed texts are bounded and show control bytes.
       {"mean with a NUL byte",
        "2",
@@ -204,6 +210,14 @@ TEST_F(CalcCommandTest, BadInputsBeforeTheDialog) {
     EXPECT_FALSE(pf.main_window_closed);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
+}
+
+// The edge of the limit: 10001 conditions are read without a message.
+TEST_F(CalcCommandTest, TenThousandAndOneConditionsAreAccepted) {
+  input.conditions.assign(10001, {"c", "1"});
+  CalcRun run;
+  EXPECT_EQ(ReadCalcInputs(input, run), std::nullopt);
+  EXPECT_EQ(run.A, 10001);
 }
 
 TEST_F(CalcCommandTest, NoConditionsAtAll) {
@@ -310,14 +324,6 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
                        Extended) -> Extended { throw distributions::EMathError("search failed"); };
        },
        "search failed"},
-      // The real q search refuses more than 10000 means, the first range of 10002 conditions.
-      {"more than 10001 conditions",
-       [](FakeInput& in, CriticalValueServices& sv, auto&) {
-         in.conditions.clear();
-         for (int i = 0; i < 10002; ++i) in.conditions.push_back({"c", std::to_string(i)});
-         sv.SeekQ = CriticalValueServices{}.SeekQ;
-       },
-       "10000"},
       {"window closed during a q search",
        [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
          sv.SeekQ = [&pf](std::int32_t, std::int32_t, const std::string&, Extended,

@@ -135,6 +135,19 @@ TEST(CliBadInputTest, EchoedTextsAreBounded) {
   EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"d.txt"});
 }
 
+// More conditions than the searches take are refused with the other inputs, before any search
+// or file: in the user's terms, not the search's.
+TEST(CliBadInputTest, MoreThan10001Conditions) {
+  CliSandbox sandbox;
+  std::string data = "2\r\n3\r\n10002\r\n";
+  for (int i = 0; i < 10002; ++i) data += "c\r\n1\r\n";
+  WriteBytes(sandbox / "d.txt", data);
+  const CliResult result = sandbox.Run({"d.txt", "--output", "r.txt"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "The number of conditions must be at most 10001: 10002\n");
+  EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"d.txt"});
+}
+
 TEST(CliBadInputTest, DataFilesThatCannotBeRead) {
   struct Case {
     const char* what;

@@ -142,6 +142,18 @@ TEST_F(CalcTest, BadMeanStopsBeforeTheDialogWithItsMessage) {
   EXPECT_TRUE(grid->EditingAllowed());
 }
 
+// More conditions than the searches take: refused before the report dialog, in the user's
+// terms.
+TEST_F(CalcTest, MoreThan10001ConditionsAreRefusedBeforeTheDialog) {
+  TypeSmallAnalysis();
+  grid->SetColCount(10003);
+  form->CalcButton->click();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "The number of conditions must be at most 10001: 10002");
+  EXPECT_TRUE(dialogs.file_requests.empty());
+  EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(CalcTest, CancelledReportDialogEndsSilently) {
   TypeSmallAnalysis();
   form->CalcButton->click();  // no answer scripted: cancelled
