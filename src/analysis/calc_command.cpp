@@ -10,6 +10,7 @@
 #include "analysis/range_criticals.h"
 #include "analysis/results_summary.h"
 #include "analysis/step_down.h"
+#include "formats/same_file.h"
 
 namespace regwfq::analysis {
 
@@ -50,6 +51,12 @@ CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
     }
     std::optional<std::string> chosen = platform.ChooseReportFile("計算結果の出力用ファイル");
     if (!chosen) return CalcOutcome::Cancelled;
+    // Nothing is created before the chosen file is known to be none the user keeps.
+    if (std::optional<std::string> refusal = formats::SameFileRefusal(
+            platform.FilesKept(), {{*chosen, "The report file " + *chosen, "the report"}})) {
+      platform.ShowMessage(*refusal);
+      return CalcOutcome::BadInput;
+    }
     run.ReportName = *chosen;
     run.Report = std::make_unique<ReportFile>(run.ReportName);
     WriteReport(run, input, platform, services);

@@ -9,7 +9,7 @@
 namespace regwfq::analysis {
 
 enum class CalcOutcome {
-  BadInput,   // a message was shown; nothing was written
+  BadInput,   // a message was shown (a bad input, or a report over a file kept); nothing written
   Cancelled,  // the report dialog was cancelled; nothing was written
   Completed,  // report written, final message shown, main window closed
 };

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/search_host.h"
+#include "formats/same_file.h"
 
 namespace regwfq::analysis {
 
@@ -24,6 +26,9 @@ class Platform : public SearchHost {
   // OpenDialog1 with the given title and an empty file name; the full path, or nullopt when
   // the user cancels.
   virtual std::optional<std::string> ChooseReportFile(const std::string& title) = 0;
+  // Files the report must not replace, as the user knows them (the data file the window
+  // loaded or last saved): a report chosen over one of them is refused with a message.
+  virtual std::vector<formats::NamedFile> FilesKept() { return {}; }
   // Closing the main window ends the application.
   virtual void CloseMainWindow() = 0;
   // Throws to abandon the run when the user has asked it to stop (as ProcessEvents does).

@@ -148,7 +148,8 @@ void TForm1::CalcButtonClick() {
   busy_ = true;
   cancel_requested_ = false;
   LockInputs(true);
-  QtPlatform platform(*this, OpenDialog1, dialogs_, [this] { return cancel_requested_; });
+  QtPlatform platform(
+      *this, OpenDialog1, dialogs_, [this] { return cancel_requested_; }, kept_files_.ForReport());
   WindowInputSource input(*AEdit, *MSWGEdit, *NEdit, *StringGrid1);
   try {
     analysis::RunCalcCommand(input, platform);
@@ -186,7 +187,9 @@ void TForm1::LoadButtonClick() {
   try {
     OpenDialog1.Title = QString::fromUtf8("ファイル名");
     if (!OpenDialog1.Execute(dialogs_, this)) return;
-    LoadDataFile(OpenDialog1.FileName.toStdString(), *MSWGEdit, *NEdit, *StringGrid1);
+    const std::string path = OpenDialog1.FileName.toStdString();
+    LoadDataFile(path, *MSWGEdit, *NEdit, *StringGrid1);
+    kept_files_.Loaded(path);
   } catch (...) {
     ShowCurrentException(dialogs_, this);
   }
@@ -197,7 +200,13 @@ void TForm1::SaveButtonClick() {
   try {
     SaveDialog1.Title = QString::fromUtf8("ファイル名");
     if (!SaveDialog1.Execute(dialogs_, this)) return;
-    SaveDataFile(SaveDialog1.FileName.toStdString(), *MSWGEdit, *NEdit, *StringGrid1);
+    const std::string path = SaveDialog1.FileName.toStdString();
+    if (const std::optional<std::string> refusal = kept_files_.SaveRefusal(path)) {
+      dialogs_.ShowMessage(this, ApplicationTitle(), QString::fromStdString(*refusal));
+      return;
+    }
+    SaveDataFile(path, *MSWGEdit, *NEdit, *StringGrid1);
+    kept_files_.Saved(path);
   } catch (...) {
     ShowCurrentException(dialogs_, this);
   }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/kept_files.h"
 #include "ui/user_dialogs.h"
 
 class QLabel;
@@ -58,6 +59,7 @@ class TForm1 : public QWidget {
   void LockInputs(bool locked);
 
   UserDialogs& dialogs_;
+  KeptFiles kept_files_;  // what Calc's report and Save must not destroy
   bool busy_ = false;
   bool cancel_requested_ = false;  // the user closed the window during a run
 };

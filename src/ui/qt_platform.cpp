@@ -76,11 +76,12 @@ void QtProgressWindow::Repaint() {
 }
 
 QtPlatform::QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dialogs,
-                       std::function<bool()> cancel_requested)
+                       std::function<bool()> cancel_requested, std::vector<formats::NamedFile> kept)
     : owner_(&owner),
       open_dialog_(open_dialog),
       dialogs_(dialogs),
-      cancel_requested_(std::move(cancel_requested)) {}
+      cancel_requested_(std::move(cancel_requested)),
+      kept_(std::move(kept)) {}
 
 std::unique_ptr<analysis::ProgressWindow> QtPlatform::OpenProgressWindow(
     analysis::ProgressKind kind) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/platform.h"
 
@@ -59,8 +60,9 @@ class QtProgressWindow : public analysis::ProgressWindow {
 // recorded, not done: the window that owns the run acts on them once the run has returned.
 class QtPlatform : public analysis::Platform {
  public:
+  // kept: the files the report must not replace (the data file loaded or saved).
   QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dialogs,
-             std::function<bool()> cancel_requested);
+             std::function<bool()> cancel_requested, std::vector<formats::NamedFile> kept = {});
 
   std::unique_ptr<analysis::ProgressWindow> OpenProgressWindow(
       analysis::ProgressKind kind) override;
@@ -70,6 +72,7 @@ class QtPlatform : public analysis::Platform {
   void ShowMessageWithDetails(const std::string& text, const std::string& details) override;
   void RequestTerminate() override;
   std::optional<std::string> ChooseReportFile(const std::string& title) override;
+  std::vector<formats::NamedFile> FilesKept() override { return kept_; }
   void CloseMainWindow() override;
   void CheckCancelled() override;  // throws RunCancelled once the user closed the window
 
@@ -81,6 +84,7 @@ class QtPlatform : public analysis::Platform {
   FileDialog& open_dialog_;
   UserDialogs& dialogs_;
   std::function<bool()> cancel_requested_;
+  std::vector<formats::NamedFile> kept_;
   bool close_requested_ = false;
   bool terminate_requested_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,33 @@ TEST_F(CalcCommandTest, ReportChosenThroughASymbolicLink) {
   EXPECT_EQ(platform.Messages().back(),
             "Calculation ended...Output File = " + (dir / "report.txt").string());
   EXPECT_EQ(FolderContents(dir / "reports").size(), 1u);
+}
+
+// A report chosen over a file the platform keeps (the window's data file), under any of its
+// names, is refused with a message naming both, before anything is written or searched.
+TEST_F(CalcCommandTest, ReportOverAFileKeptIsRefused) {
+  WriteBytes(dir / "data.txt", "the data\r\n");
+  std::filesystem::create_symlink("data.txt", dir / "link.txt");
+  std::filesystem::create_hard_link(dir / "data.txt", dir / "hard.txt");
+  const std::string data = (dir / "data.txt").string();
+  platform.kept = {{data, "the file loaded, " + data, "the loaded file"}};
+  const auto before = FolderContents(dir.path());
+  for (const char* name : {"data.txt", "link.txt", "hard.txt"}) {
+    SCOPED_TRACE(name);
+    FakePlatform pf;
+    pf.kept = platform.kept;
+    pf.report_path = (dir / name).string();
+    EXPECT_EQ(RunCalcCommand(input, pf, services.Services()), CalcOutcome::BadInput);
+    EXPECT_EQ(pf.Messages(),
+              std::vector<std::string>{"The report file " + *pf.report_path +
+                                       " is the same file as the file loaded, " + data +
+                                       "; the report would replace the loaded "
+                                       "file. Choose another file."});
+    EXPECT_FALSE(pf.main_window_closed);
+    EXPECT_EQ(FolderContents(dir.path()), before);
+  }
+  EXPECT_EQ(services.f_calls, 0);
+  EXPECT_EQ(Run(), CalcOutcome::Completed) << "another name is written as ever";
 }
 
 TEST_F(CalcCommandTest, ReportThatCannotBeCreatedEndsTheRunWithAnIoError) {

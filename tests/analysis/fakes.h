@@ -66,6 +66,8 @@ class FakePlatform final : public Platform {
     return report_path;
   }
   void CloseMainWindow() override { main_window_closed = true; }
+  std::vector<formats::NamedFile> kept;  // what the report must not replace
+  std::vector<formats::NamedFile> FilesKept() override { return kept; }
   void ShowMessageWithDetails(const std::string& text, const std::string& details) override {
     message_details.push_back(details);
     ShowMessage(text);

@@ -1,0 +1,89 @@
+#include "formats/same_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "formats/errors.h"
+
+namespace regwfq::formats {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // as the kernel allows when it follows them
+
+// What tells one file from another: device and inode, and for a name not taken yet the folder's
+// device and inode with the name.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name_in_folder;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return {st.st_dev, st.st_ino, {}};
+  std::string target;
+  try {
+    target = FollowLinks(path);
+  } catch (const EInOutError&) {
+    target = path;  // a loop of links: the name itself, which no one can open either
+  }
+  if (::stat(target.c_str(), &st) == 0) return {st.st_dev, st.st_ino, {}};
+  const fs::path name(target);
+  const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
+  if (::stat(folder.c_str(), &st) == 0) return {st.st_dev, st.st_ino, name.filename().string()};
+  // Not even the folder is there: the names compared as names, which is all they are.
+  std::error_code ec;
+  return {0, 0, fs::absolute(name, ec).lexically_normal().string()};
+}
+
+}  // namespace
+
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) return current;
+    current =
+        link.is_absolute() ? link.string() : (fs::path(current).parent_path() / link).string();
+  }
+  throw EInOutError(IoResultFor(ELOOP, true));
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  return IdentityOf(a) == IdentityOf(b);
+}
+
+std::optional<std::string> SameFileRefusal(const std::vector<NamedFile>& kept,
+                                           const std::vector<NamedFile>& written) {
+  std::vector<FileIdentity> kept_ids;
+  for (const NamedFile& file : kept) kept_ids.push_back(IdentityOf(file.path));
+  std::vector<FileIdentity> written_ids;
+  const auto refusal = [](const NamedFile& file, const NamedFile& other) {
+    return file.name + " is the same file as " + other.name + "; " + file.what + " would replace " +
+           other.what + ". Choose another file.";
+  };
+  for (const NamedFile& file : written) {
+    const FileIdentity id = IdentityOf(file.path);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (kept_ids[i] == id) return refusal(file, kept[i]);
+    }
+    for (std::size_t i = 0; i < written_ids.size(); ++i) {
+      if (written_ids[i] == id) return refusal(file, written[i]);
+    }
+    written_ids.push_back(id);
+  }
+  return std::nullopt;
+}
+
+}  // namespace regwfq::formats

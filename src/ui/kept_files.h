@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/same_file.h"
+
+namespace regwfq::ui {
+
+// The files the window's data came from or went to, which its commands must not destroy: the
+// file last loaded (a data file, or a CSV file of raw observations) and the data file last
+// saved.
+class KeptFiles {
+ public:
+  void Loaded(const std::string& path) { loaded_ = path; }
+  void Saved(const std::string& path) { saved_ = path; }
+
+  // What a report must not replace: both files.
+  std::vector<formats::NamedFile> ForReport() const;
+
+  // The refusal of a Save over the file loaded when that holds raw observations, which the
+  // data file could not give back; nullopt for any other name. Saving over a loaded data file
+  // is the usual way of keeping one's edits.
+  std::optional<std::string> SaveRefusal(const std::string& target) const;
+
+ private:
+  std::optional<std::string> loaded_;
+  std::optional<std::string> saved_;
+};
+
+}  // namespace regwfq::ui
