@@ -16,8 +16,8 @@
 #include "cli_summary.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
+#include "formats/same_file.h"
 #include "interrupt_signals.h"
-#include "same_file.h"
 #include "terminal_progress.h"
 
 namespace {
@@ -230,14 +230,12 @@ int main(int argc, char** argv) {
     return kOk;
   }
   if (options.mode == Mode::Analysis || options.mode == Mode::Raw) {
-    // No file written may replace the file it is made from.
-    const std::string& source = options.mode == Mode::Raw ? *options.raw : options.operands.front();
-    for (const auto& written : {options.output, options.write_data, options.json}) {
-      if (!written) continue;
-      if (const auto refusal = cli::OutputReplacesDataFile(source, *written)) {
-        std::cerr << "regwfq-cli: " << *refusal << '\n';
-        return kUsage;
-      }
+    // Refused before anything is read or written: no file written may be one that the run
+    // reads or another that it writes.
+    if (const auto refusal =
+            formats::SameFileRefusal(cli::FilesRead(options), cli::FilesWritten(options))) {
+      std::cerr << "regwfq-cli: " << *refusal << '\n';
+      return kUsage;
     }
     cli::InstallInterruptHandlers();
   }

@@ -1,7 +1,6 @@
 #include "cli_options.h"
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <sstream>
 
 namespace regwfq::cli {
@@ -11,7 +10,7 @@ namespace {
 constexpr const char* kForms =
     "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE] [--log]\n"
     "  or:  regwfq-cli --raw FILE.csv [--write-data DATA]\n"
-    "                  [--alpha PCT --output REPORT [--summary] [--json FILE]] [--log]\n"
+    "                  [--alpha PCT --output REPORT [--summary] [--json FILE] [--log]]\n"
     "  or:  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --help | --version\n";
@@ -27,7 +26,7 @@ constexpr const char* kFooter =
     "Exit status:\n"
     "  0  done\n"
     "  1  bad input or a failed run (the message goes to standard error)\n"
-    "  2  a usage error\n"
+    "  2  a usage error, or a file to write that is a file read or another file written\n"
     "  130, 143  SIGINT or SIGTERM ended a run (REPORT left as it was)";
 
 // CLI11's option list, with the forms and the description above in place of its usage line,
@@ -109,13 +108,21 @@ void Declare(CLI::App& app, Fields& fields) {
   app.add_flag("--log", o.log, "Echo every critical value search's log lines to standard error.");
 }
 
-// Whether two names lead to the same file, existing or not.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  const std::filesystem::path x = std::filesystem::weakly_canonical(a, ec);
-  if (ec) return false;
-  const std::filesystem::path y = std::filesystem::weakly_canonical(b, ec);
-  return !ec && x == y;
+// --raw alone prints the table and writes the data file; what only an analysis uses would be
+// ignored without --output, and silently ignoring what the user asked for is worse than refusing.
+void CheckRawOptions(const CLI::App& app, const Options& options) {
+  if (options.output) return;
+  std::vector<std::string> ignored;
+  for (const char* name : {"--alpha", "--summary", "--json", "--log"}) {
+    if (app.count(name) > 0) ignored.emplace_back(name);
+  }
+  if (ignored.empty()) return;
+  std::string names = ignored.front();
+  for (std::size_t i = 1; i < ignored.size(); ++i) {
+    names += (i + 1 == ignored.size() ? " and " : ", ") + ignored[i];
+  }
+  throw UsageError("with --raw, " + names + (ignored.size() == 1 ? " needs" : " need") +
+                   " --output REPORT");
 }
 
 // The rules between options that CLI11 cannot state: which operands each form needs.
@@ -130,6 +137,7 @@ Options Checked(const CLI::App& app, Fields fields) {
       throw UsageError("--raw takes the place of DATAFILE, --q and --f");
     }
     options.mode = Mode::Raw;
+    CheckRawOptions(app, options);
     return options;
   }
   if (options.write_data) throw UsageError("--write-data needs --raw");
@@ -150,10 +158,6 @@ Options Checked(const CLI::App& app, Fields fields) {
   if (fields.data_files.size() > 1) throw UsageError("unexpected argument " + fields.data_files[1]);
   if (!options.output) throw UsageError("--output REPORT is missing");
   options.operands = std::move(fields.data_files);
-  if (options.json &&
-      (SameFile(*options.json, *options.output) || SameFile(*options.json, options.operands[0]))) {
-    throw UsageError("--json must name a file other than the report and the data file");
-  }
   return options;
 }
 
@@ -169,6 +173,25 @@ Options ParseArguments(int argc, const char* const* argv) {
     throw UsageError(e.what());
   }
   return Checked(app, std::move(fields));
+}
+
+std::vector<formats::NamedFile> FilesRead(const Options& options) {
+  if (options.mode == Mode::Raw) return {{*options.raw, "--raw " + *options.raw, "the CSV file"}};
+  if (options.mode != Mode::Analysis) return {};
+  const std::string& data = options.operands.front();
+  return {{data, "DATAFILE " + data, "the data file"}};
+}
+
+std::vector<formats::NamedFile> FilesWritten(const Options& options) {
+  std::vector<formats::NamedFile> files;
+  if (options.write_data) {
+    files.push_back({*options.write_data, "--write-data " + *options.write_data, "the data file"});
+  }
+  if (options.output) {
+    files.push_back({*options.output, "--output " + *options.output, "the report"});
+  }
+  if (options.json) files.push_back({*options.json, "--json " + *options.json, "the JSON results"});
+  return files;
 }
 
 std::string HelpText() {

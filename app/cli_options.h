@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/same_file.h"
+
 namespace regwfq::cli {
 
 enum class Mode { Analysis, Q, F, Raw };
@@ -32,6 +34,11 @@ struct UsageError : std::runtime_error {
 
 // Throws UsageError. With --help or --version set, nothing else is checked.
 Options ParseArguments(int argc, const char* const* argv);
+
+// The files a run reads and those it writes, as the command line names them, in the order in
+// which they are written: no file written may be one read or another one written.
+std::vector<formats::NamedFile> FilesRead(const Options& options);
+std::vector<formats::NamedFile> FilesWritten(const Options& options);
 
 // The full --help text: the forms of the command, every option and the exit codes.
 std::string HelpText();

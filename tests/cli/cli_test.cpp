@@ -220,26 +220,60 @@ TEST(CliDataSectionTest, FilesOfOtherPrograms) {
   EXPECT_EQ(ReadBytes(sandbox / "r.txt").substr(0, expected.size()), expected);
 }
 
-// --output naming the data file, through a symbolic or a hard link too, is refused before
-// anything runs: the report would replace the data it is made from.
-TEST(CliOutputTest, OutputThatIsTheDataFileIsRefused) {
+// No file a run writes may be a file it reads or another file it writes, in any mode, under any
+// name (a symbolic or hard link, another path, a dangling link to a file not there yet): the
+// run is refused before anything is read or written, with a message naming both (exit 2).
+TEST(CliOutputTest, NoFileWrittenIsOneReadOrAnotherWritten) {
   CliSandbox sandbox;
   WriteBytes(sandbox / "m.txt", kGoodData);
+  WriteBytes(sandbox / "x.csv", "A,1\r\nA,2\r\nB,3\r\nB,5\r\n");
+  WriteBytes(sandbox / "old.txt", "old\r\n");
   std::filesystem::create_directory(sandbox / "sub");
   std::filesystem::create_symlink("m.txt", sandbox / "link.txt");
+  std::filesystem::create_symlink("x.csv", sandbox / "link.csv");
+  std::filesystem::create_symlink("new.txt", sandbox / "dangling.txt");
   std::filesystem::create_hard_link(sandbox / "m.txt", sandbox / "sub" / "hard.txt");
   const auto before = FolderContents(sandbox.dir());
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"m.txt", "--output", "m.txt"},
-                                             {"m.txt", "--output", "./sub/../m.txt"},
-                                             {"m.txt", "--output", "link.txt"},
-                                             {"link.txt", "--output", "m.txt", "--alpha", "abc"},
-                                             {"m.txt", "--output", "sub/hard.txt"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    const CliResult result = sandbox.Run(args);
+  const std::string report = "; the report would replace ";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"m.txt", "--output", "m.txt"},
+       "--output m.txt is the same file as DATAFILE m.txt" + report + "the data file"},
+      {{"m.txt", "--output", "./sub/../m.txt"},
+       "--output ./sub/../m.txt is the same file as DATAFILE m.txt" + report + "the data file"},
+      {{"m.txt", "--output", "link.txt"},
+       "--output link.txt is the same file as DATAFILE m.txt" + report + "the data file"},
+      {{"link.txt", "--output", "sub/hard.txt", "--alpha", "abc"},
+       "--output sub/hard.txt is the same file as DATAFILE link.txt" + report + "the data file"},
+      {{"m.txt", "--output", "r.txt", "--json", "./r.txt"},
+       "--json ./r.txt is the same file as --output r.txt; the JSON results would replace the "
+       "report"},
+      {{"m.txt", "--output", "old.txt", "--json", "sub/hard.txt"},
+       "--json sub/hard.txt is the same file as DATAFILE m.txt; the JSON results would replace "
+       "the data file"},
+      {{"--raw", "x.csv", "--write-data", "link.csv"},
+       "--write-data link.csv is the same file as --raw x.csv; the data file would replace the "
+       "CSV file"},
+      {{"--raw", "link.csv", "--output", "x.csv"},
+       "--output x.csv is the same file as --raw link.csv" + report + "the CSV file"},
+      {{"--raw", "x.csv", "--write-data", "same.txt", "--output", "same.txt"},
+       "--output same.txt is the same file as --write-data same.txt" + report + "the data file"},
+      {{"--raw", "x.csv", "--write-data", "dangling.txt", "--output", "new.txt"},
+       "--output new.txt is the same file as --write-data dangling.txt" + report + "the data file"},
+      {{"--raw", "x.csv", "--write-data", "w.txt", "--output", "old.txt", "--json", "old.txt"},
+       "--json old.txt is the same file as --output old.txt; the JSON results would replace the "
+       "report"},
+      {{"--raw", "x.csv", "--write-data", "old.txt", "--output", "r.txt", "--json", "old.txt"},
+       "--json old.txt is the same file as --write-data old.txt; the JSON results would replace "
+       "the data file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliResult result = sandbox.Run(c.args);
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_EQ(result.err, "regwfq-cli: --output " + args[2] + " is the data file " + args[0] +
-                              "; the report would replace it. Choose another REPORT file.\n");
+    EXPECT_EQ(result.err, "regwfq-cli: " + c.message + ". Choose another file.\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(FolderContents(sandbox.dir()), before);
   }

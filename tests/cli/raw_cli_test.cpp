@@ -144,12 +144,24 @@ TEST(CliRawTest, UsageErrors) {
       {"--raw", "raw.csv", "--q", "3", "20"},
       {"d.txt", "--write-data", "w.txt", "--output", "r.txt"},
       {"--raw", "raw.csv", "--write-data", ""},
+      // What only an analysis uses would be ignored without --output.
+      {"--raw", "raw.csv", "--json", "j.json", "--summary"},
+      {"--raw", "raw.csv", "--write-data", "w.txt", "--alpha", "1"},
+      {"--raw", "raw.csv", "--log"},
   };
   for (const auto& args : cases) {
     CliSandbox sandbox;
+    WriteBytes(sandbox / "raw.csv", "A,1\r\nA,2\r\nB,3\r\nB,5\r\n");
     const CliResult r = sandbox.Run(args);
     EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"raw.csv"});
   }
+  CliSandbox sandbox;
+  const CliResult r = sandbox.Run({"--raw", "raw.csv", "--json", "j.json", "--summary"});
+  EXPECT_EQ(r.err.rfind("regwfq-cli: with --raw, --summary and --json need --output REPORT\n", 0),
+            0u)
+      << r.err;
 }
 
 }  // namespace
