@@ -10,10 +10,12 @@
 #include "analysis/data_file.h"
 #include "analysis/headless_host.h"
 #include "analysis/platform.h"
+#include "analysis/results_json.h"
+#include "analysis/results_summary.h"
 #include "analysis/search_windows.h"
 #include "cli_options.h"
+#include "cli_outputs.h"
 #include "cli_raw.h"
-#include "cli_summary.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "formats/same_file.h"
@@ -67,13 +69,14 @@ class DataFileInput final : public analysis::InputSource {
   std::string alpha_;
 };
 
-// The window's platform without a screen: the report file is the --output path, and the
-// messages are kept to be printed when the run returns.
+// The window's platform without a screen: the report file is the --output path, kept with the
+// run's other outputs, and the messages are kept to be printed when the run returns.
 // A terminal progress line, when given, follows the searches.
 class CliPlatform final : public analysis::Platform {
  public:
-  CliPlatform(std::string report_path, std::ostream* log, cli::TerminalProgress* progress)
-      : report_path_(std::move(report_path)), host_(log), progress_(progress) {}
+  CliPlatform(std::string report_path, cli::RunOutputs& outputs, std::ostream* log,
+              cli::TerminalProgress* progress)
+      : report_path_(std::move(report_path)), outputs_(outputs), host_(log), progress_(progress) {}
 
   std::unique_ptr<analysis::ProgressWindow> OpenProgressWindow(
       analysis::ProgressKind kind) override {
@@ -82,26 +85,31 @@ class CliPlatform final : public analysis::Platform {
   }
   void RepaintOwner() override { host_.RepaintOwner(); }
   void ProcessEvents() override {
-    regwfq::cli::ThrowIfInterrupted();
     host_.ProcessEvents();
     if (progress_ != nullptr) progress_->Tick();
   }
   void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
   void RequestTerminate() override { host_.RequestTerminate(); }
   std::optional<std::string> ChooseReportFile(const std::string&) override { return report_path_; }
+  std::unique_ptr<analysis::ReportWriter> CreateReport(const std::string& path) override {
+    return outputs_.CreateReport(path);
+  }
   void CloseMainWindow() override {}
-  void CheckCancelled() override { regwfq::cli::ThrowIfInterrupted(); }
 
   const std::vector<std::string>& Messages() const { return host_.Messages(); }
   bool TerminateRequested() const { return host_.TerminateRequested(); }
 
  private:
   std::string report_path_;
+  cli::RunOutputs& outputs_;
   analysis::HeadlessSearchHost host_;
   cli::TerminalProgress* progress_;
 };
 
-int RunAnalysisOf(analysis::DataFileContents contents, const Options& options) {
+// The analysis, then every output put in place; the final message and the summary only once
+// the files are there.
+int RunAnalysisOf(analysis::DataFileContents contents, const Options& options,
+                  cli::RunOutputs& outputs) {
   // A long analysis shows how far it is on a terminal; --log has the terminal to itself, and
   // pipes and files get nothing extra.
   std::optional<cli::TerminalProgress> progress;
@@ -110,17 +118,16 @@ int RunAnalysisOf(analysis::DataFileContents contents, const Options& options) {
     progress.emplace(std::cerr, conditions > 2 ? conditions - 2 : 0);
   }
   DataFileInput input(std::move(contents), options.alpha);
-  CliPlatform platform(std::filesystem::absolute(*options.output).string(),
+  CliPlatform platform(std::filesystem::absolute(*options.output).string(), outputs,
                        options.log ? &std::cerr : nullptr, progress ? &*progress : nullptr);
   analysis::CalcOutcome outcome;
   analysis::AnalysisResults results;
   try {
     outcome = analysis::RunCalcCommand(input, platform, &results);
     if (progress) progress->Clear();
-  } catch (const regwfq::cli::Interrupted& interrupted) {
-    if (progress) progress->Clear();
-    std::cerr << "Interrupted; no report was written\n";
-    return regwfq::cli::InterruptedExitCode(interrupted);
+    if (outcome == analysis::CalcOutcome::Completed && outputs.Json() != nullptr) {
+      outputs.Json()->File().WriteRaw(analysis::ResultsToJson(results));
+    }
   } catch (const std::exception& e) {
     if (progress) progress->Clear();
     for (const std::string& message : platform.Messages()) std::cerr << message << '\n';
@@ -128,18 +135,20 @@ int RunAnalysisOf(analysis::DataFileContents contents, const Options& options) {
     return kFailed;
   }
   const std::vector<std::string>& messages = platform.Messages();
-  if (outcome != analysis::CalcOutcome::Completed) {
-    for (const std::string& message : messages) std::cerr << message << '\n';
+  // The last message of a completed run is the final one; any before it came from a check.
+  const std::size_t checks = outcome == analysis::CalcOutcome::Completed && !messages.empty()
+                                 ? messages.size() - 1
+                                 : messages.size();
+  for (std::size_t i = 0; i < checks; ++i) std::cerr << messages[i] << '\n';
+  if (outcome != analysis::CalcOutcome::Completed || !outputs.PutInPlace(std::cerr)) {
     return kFailed;
   }
-  // The last message is the final one; any before it came from an internal check.
-  for (std::size_t i = 0; i + 1 < messages.size(); ++i) std::cerr << messages[i] << '\n';
-  if (!messages.empty()) std::cout << messages.back() << '\n';
-  if (!regwfq::cli::WriteResultOutputs(options, results, std::cout, std::cerr)) return kFailed;
+  if (checks < messages.size()) std::cout << messages.back() << '\n';
+  if (options.summary) std::cout << '\n' << analysis::FormatSummary(results) << std::flush;
   return platform.TerminateRequested() ? kFailed : kOk;
 }
 
-int RunAnalysis(const Options& options) {
+int RunAnalysis(const Options& options, cli::RunOutputs& outputs) {
   const std::string& data_path = options.operands.front();
   analysis::DataFileContents contents;
   try {
@@ -148,16 +157,25 @@ int RunAnalysis(const Options& options) {
     std::cerr << data_path << ": " << formats::ErrorDisplayText(e.what()) << '\n';
     return kFailed;
   }
-  return RunAnalysisOf(std::move(contents), options);
+  return RunAnalysisOf(std::move(contents), options, outputs);
 }
 
-// --raw: the table and the data file, then the report when --output names one.
-int RunRaw(const Options& options) {
+// --raw: the table, the data file's content, then the report when --output names one; the
+// files are put in place at the end.
+int RunRaw(const Options& options, cli::RunOutputs& outputs) {
   std::optional<analysis::DataFileContents> contents =
-      cli::RunRawData(*options.raw, options.write_data, std::cout, std::cerr);
+      cli::RunRawData(*options.raw, std::cout, std::cerr);
   if (!contents) return kFailed;
-  if (!options.output) return kOk;
-  return RunAnalysisOf(std::move(*contents), options);
+  if (outputs.DataFile() != nullptr) {
+    try {
+      analysis::WriteDataFile(*outputs.DataFile(), *contents);
+    } catch (const std::exception& e) {
+      std::cerr << *options.write_data << ": " << formats::ErrorDisplayText(e.what()) << '\n';
+      return kFailed;
+    }
+  }
+  if (options.output) return RunAnalysisOf(std::move(*contents), options, outputs);
+  return outputs.PutInPlace(std::cerr) ? kOk : kFailed;
 }
 
 std::optional<std::int32_t> IntegerAtLeast(const std::string& text, std::int32_t least) {
@@ -229,16 +247,16 @@ int main(int argc, char** argv) {
     std::cout << cli::VersionText();
     return kOk;
   }
-  if (options.mode == Mode::Analysis || options.mode == Mode::Raw) {
-    // Refused before anything is read or written: no file written may be one that the run
-    // reads or another that it writes.
-    if (const auto refusal =
-            formats::SameFileRefusal(cli::FilesRead(options), cli::FilesWritten(options))) {
-      std::cerr << "regwfq-cli: " << *refusal << '\n';
-      return kUsage;
-    }
-    cli::InstallInterruptHandlers();
+  if (options.mode != Mode::Analysis && options.mode != Mode::Raw) return RunCriticalValue(options);
+  // Refused before anything is read or written: no file written may be one that the run reads
+  // or another that it writes.
+  if (const auto refusal =
+          formats::SameFileRefusal(cli::FilesRead(options), cli::FilesWritten(options))) {
+    std::cerr << "regwfq-cli: " << *refusal << '\n';
+    return kUsage;
   }
-  if (options.mode == Mode::Raw) return RunRaw(options);
-  return options.mode == Mode::Analysis ? RunAnalysis(options) : RunCriticalValue(options);
+  cli::InstallInterruptHandlers();
+  cli::RunOutputs outputs(options);
+  if (!outputs.Open(std::cerr)) return kFailed;
+  return options.mode == Mode::Raw ? RunRaw(options, outputs) : RunAnalysis(options, outputs);
 }

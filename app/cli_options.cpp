@@ -27,7 +27,7 @@ constexpr const char* kFooter =
     "  0  done\n"
     "  1  bad input or a failed run (the message goes to standard error)\n"
     "  2  a usage error, or a file to write that is a file read or another file written\n"
-    "  130, 143  SIGINT or SIGTERM ended a run (REPORT left as it was)";
+    "  130, 143  SIGINT or SIGTERM ended a run (no file was written)";
 
 // CLI11's option list, with the forms and the description above in place of its usage line,
 // and each option shown with the value names given to it rather than its type.

@@ -47,9 +47,8 @@ void PrintTable(const analysis::OneWayAnova& a, std::ostream& out) {
 
 }  // namespace
 
-std::optional<analysis::DataFileContents> RunRawData(const std::string& csv,
-                                                     const std::optional<std::string>& write_data,
-                                                     std::ostream& out, std::ostream& err) {
+std::optional<analysis::DataFileContents> RunRawData(const std::string& csv, std::ostream& out,
+                                                     std::ostream& err) {
   analysis::RawData data;
   analysis::OneWayAnova anova;
   try {
@@ -60,16 +59,8 @@ std::optional<analysis::DataFileContents> RunRawData(const std::string& csv,
     return std::nullopt;
   }
   PrintTable(anova, out);
-  analysis::DataFileContents contents = analysis::ConditionsFromAnova(data, anova, '.');
-  if (write_data) {
-    try {
-      analysis::WriteDataFile(*write_data, contents);
-    } catch (const std::exception& e) {
-      err << *write_data << ": " << formats::ErrorDisplayText(e.what()) << '\n';
-      return std::nullopt;
-    }
-  }
-  return contents;
+  out.flush();  // shown whole even if a signal ends the run later
+  return analysis::ConditionsFromAnova(data, anova, '.');
 }
 
 }  // namespace regwfq::cli

@@ -1,24 +1,21 @@
 #pragma once
 
-// SIGINT and SIGTERM during an analysis of regwfq-cli. The handler only records the signal;
-// the run looks at it where it processes events and before the report replaces the output
-// file, and unwinds as the window's run does when the window is closed, so the unfinished
-// report is removed and an existing file is left as it was.
+// SIGINT and SIGTERM during an analysis or --raw run of regwfq-cli. Whatever the run is doing
+// (reading, computing, searching, waiting for a file), a signal ends the program at once: the
+// temporary files of its outputs are removed (formats::TemporaryFiles), a line on standard
+// error says so, and the exit code is 128 + the signal (130, 143). The outputs take their places
+// together at the end of the run; while they do, a signal waits, so that either every output
+// has its new content or none has.
 namespace regwfq::cli {
 
-// Thrown to unwind the run. Not a std::exception, so no error handler takes it for a failure.
-struct Interrupted {
-  int signal_number;
-};
-
-// From here on SIGINT and SIGTERM are recorded rather than ending the program at once; a
-// second one while the first is being handled ends it as usual.
 void InstallInterruptHandlers();
 
-// Throws Interrupted once a signal has come.
-void ThrowIfInterrupted();
+// The outputs are written under their temporary names: signals wait from here on, while they
+// are renamed over their targets. Does not return when a signal is already ending the program.
+void BeginPuttingOutputsInPlace();
 
-// The shell's convention for a program ended by a signal: 128 + its number (130, 143).
-int InterruptedExitCode(const Interrupted& interrupted);
+// Every output is in place. A signal that waited meanwhile, or one that comes later, ends the
+// program with a line saying that the files were written.
+void OutputsPutInPlace();
 
 }  // namespace regwfq::cli

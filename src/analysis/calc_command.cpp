@@ -58,7 +58,7 @@ CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
       return CalcOutcome::BadInput;
     }
     run.ReportName = *chosen;
-    run.Report = std::make_unique<ReportFile>(run.ReportName);
+    run.Report = platform.CreateReport(run.ReportName);
     WriteReport(run, input, platform, services);
     report_name = run.ReportName;
     found = CollectResults(run);

@@ -114,8 +114,12 @@ DataFileContents ReadDataFile(const std::string& path) {
 
 void WriteDataFile(const std::string& path, const DataFileContents& contents) {
   formats::ReplacingFile file(path);
-  WriteAll(file.File(), contents);
+  WriteDataFile(file, contents);
   file.Commit();
+}
+
+void WriteDataFile(formats::ReplacingFile& file, const DataFileContents& contents) {
+  WriteAll(file.File(), contents);
 }
 
 }  // namespace regwfq::analysis

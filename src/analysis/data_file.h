@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+namespace regwfq::formats {
+class ReplacingFile;
+}
+
 namespace regwfq::analysis {
 
 struct ConditionTexts {
@@ -25,5 +29,8 @@ DataFileContents ReadDataFile(const std::string& path);
 // Writes TrimBlanks of every text, CR LF, CP932, into a temporary file in the same folder and
 // renames it over `path` only once complete, so a failure never destroys an existing file.
 void WriteDataFile(const std::string& path, const DataFileContents& contents);
+
+// The same lines into `file`, which the caller puts in place, with the other files of its run.
+void WriteDataFile(formats::ReplacingFile& file, const DataFileContents& contents);
 
 }  // namespace regwfq::analysis

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/report_writer.h"
 #include "analysis/search_host.h"
 #include "formats/same_file.h"
 
@@ -29,6 +31,11 @@ class Platform : public SearchHost {
   // Files the report must not replace, as the user knows them (the data file the window
   // loaded or last saved): a report chosen over one of them is refused with a message.
   virtual std::vector<formats::NamedFile> FilesKept() { return {}; }
+  // The report under the chosen name, put in place of a file of that name by its Close(). The
+  // command line keeps it instead, to put it in place together with the run's other files.
+  virtual std::unique_ptr<ReportWriter> CreateReport(const std::string& path) {
+    return std::make_unique<ReportFile>(path);
+  }
   // Closing the main window ends the application.
   virtual void CloseMainWindow() = 0;
   // Throws to abandon the run when the user has asked it to stop (as ProcessEvents does).

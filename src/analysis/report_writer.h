@@ -17,9 +17,9 @@ class ReportWriter {
   virtual void Close() = 0;
 };
 
-// The report file: written beside the chosen name from construction, every line checked as it
-// is ended, and put in place of a file of that name only by Close(). A report dropped before
-// its Close() leaves no file behind and an existing file as it was.
+// The report file: its lines are kept in memory, and Close() writes them beside the chosen name
+// and puts them in place of a file of that name. A report dropped before its Close() leaves no
+// file behind and an existing file as it was. Construction checks that the file can be made.
 class ReportFile final : public ReportWriter {
  public:
   explicit ReportFile(const std::string& path);

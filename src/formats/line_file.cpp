@@ -1,7 +1,5 @@
 #include "formats/line_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -64,18 +62,12 @@ LineFile LineFile::CreateForWriting(const std::string& path) {
   return f;
 }
 
-LineFile LineFile::AdoptForWriting(int fd, const std::string& path) {
+LineFile LineFile::CreateInMemory(const std::string& path) {
   LineFile f;
   f.path_ = path;
-  errno = 0;
-  f.file_ = ::fdopen(fd, "wb");
-  if (f.file_ == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    throw EInOutError(IoResultFor(err, true));
-  }
   f.open_ = true;
   f.writing_ = true;
+  f.in_memory_ = true;
   return f;
 }
 
@@ -86,7 +78,9 @@ LineFile::LineFile(LineFile&& other) noexcept
       writing_(std::exchange(other.writing_, false)),
       read_buffer_(std::move(other.read_buffer_)),
       read_pos_(std::exchange(other.read_pos_, 0)),
-      write_error_(std::exchange(other.write_error_, 0)) {}
+      write_error_(std::exchange(other.write_error_, 0)),
+      in_memory_(std::exchange(other.in_memory_, false)),
+      memory_(std::move(other.memory_)) {}
 
 LineFile& LineFile::operator=(LineFile&& other) noexcept {
   if (this != &other) {
@@ -98,6 +92,8 @@ LineFile& LineFile::operator=(LineFile&& other) noexcept {
     read_buffer_ = std::move(other.read_buffer_);
     read_pos_ = std::exchange(other.read_pos_, 0);
     write_error_ = std::exchange(other.write_error_, 0);
+    in_memory_ = std::exchange(other.in_memory_, false);
+    memory_ = std::move(other.memory_);
   }
   return *this;
 }
@@ -122,6 +118,10 @@ void LineFile::CheckReadable() const {
 
 void LineFile::WriteBytes(std::string_view bytes) {
   if (bytes.empty()) return;
+  if (in_memory_) {
+    memory_.append(bytes);
+    return;
+  }
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     if (write_error_ == 0) write_error_ = IoResultFor(errno, true);

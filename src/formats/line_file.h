@@ -16,9 +16,9 @@ class LineFile {
  public:
   static LineFile OpenForReading(const std::string& path);
   static LineFile CreateForWriting(const std::string& path);  // creates or empties
-  // Writes to a file already open for writing (one just created under a name of our own);
-  // takes the descriptor over, closing it even when this fails.
-  static LineFile AdoptForWriting(int fd, const std::string& path);
+  // Keeps what is written in memory (Written()), for a file put on the disk in one piece once
+  // its content is complete; `path` names it in messages.
+  static LineFile CreateInMemory(const std::string& path);
 
   LineFile(LineFile&& other) noexcept;
   LineFile& operator=(LineFile&& other) noexcept;
@@ -42,6 +42,8 @@ class LineFile {
   void Close();
   bool IsOpen() const;
   const std::string& Path() const { return path_; }
+  // The bytes written so far to a file in memory; empty for any other.
+  const std::string& Written() const { return memory_; }
 
  private:
   LineFile() = default;
@@ -57,6 +59,8 @@ class LineFile {
   std::string read_buffer_;  // whole content up to the first 1A byte (data files are small)
   std::size_t read_pos_ = 0;
   int write_error_ = 0;  // first failed write's I/O result, reported again by Close()
+  bool in_memory_ = false;
+  std::string memory_;
 };
 
 // The whole file as it is on disk; a failure throws EInOutError as OpenForReading does.

@@ -55,11 +55,14 @@ class CliSandbox {
   const std::filesystem::path& dir() const { return dir_.path(); }
   std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
 
-  // Runs regwfq-cli in the sandbox folder with the given arguments.
-  CliResult Run(const std::vector<std::string>& args) const {
+  // Runs regwfq-cli in the sandbox folder with the given arguments; `shell_prefix` runs in the
+  // same shell first (such as "ulimit -f 1;").
+  CliResult Run(const std::vector<std::string>& args, const std::string& shell_prefix = "") const {
     std::string command = "cd ";
     command.append(ShellQuoted(dir_.path().string()))
         .append(" && ")
+        .append(shell_prefix)
+        .append(" exec ")
         .append(ShellQuoted(REGWFQ_CLI_PATH));
     for (const std::string& arg : args) command.append(" ").append(ShellQuoted(arg));
     const auto out_path = dir_ / ".stdout";

@@ -294,8 +294,8 @@ TEST(CliOutputTest, OutputThroughASymbolicLink) {
 }
 
 // 40 conditions at 0.1 %: 38 q searches of a second or more each. SIGTERM or SIGINT once the
-// run has started ends it within a search step: exit 128 + the signal, the old report as it
-// was, the unfinished one removed.
+// searches have started ends the run within a moment: exit 128 + the signal, the old report as
+// it was, no temporary file.
 TEST(CliInterruptTest, SignalDuringARunLeavesTheOldReport) {
   std::string data = "2\r\n3\r\n40\r\n";
   for (int i = 1; i <= 40; ++i) {
@@ -309,12 +309,11 @@ TEST(CliInterruptTest, SignalDuringARunLeavesTheOldReport) {
     WriteBytes(sandbox / "r.txt", "the report of yesterday\r\n");
     const auto before = FolderContents(sandbox.dir());
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = sandbox.Start({"d.txt", "--alpha", "0.1", "--output", "r.txt"});
-    // The report is being written once its temporary file is there.
+    const pid_t pid = sandbox.Start({"d.txt", "--alpha", "0.1", "--output", "r.txt", "--log"});
+    // The q searches log their steps.
     bool started = false;
     while (!started && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-      for (const std::string& name : sandbox.Files())
-        started = started || name.rfind(".r.txt.", 0) == 0;
+      started = ReadBytes(sandbox / ".stderr").find("CumTukeyEN") != std::string::npos;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(started);
@@ -322,7 +321,7 @@ TEST(CliInterruptTest, SignalDuringARunLeavesTheOldReport) {
     kill(pid, signal_number);
     const CliResult result = sandbox.Wait(pid);
     EXPECT_EQ(result.exit_code, 128 + signal_number) << result.err;
-    EXPECT_EQ(result.err, "Interrupted; no report was written\n");
+    EXPECT_TRUE(result.err.ends_with("Interrupted; no file was written\n")) << result.err;
     EXPECT_EQ(FolderContents(sandbox.dir()), before);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }

@@ -238,21 +238,23 @@ TEST(ResultsCliSummaryTest, OverlappingSubsetsLineUpWithJapaneseLabels) {
   }
 }
 
-TEST(ResultsCliJsonTest, UnwritableJsonFailsAfterTheReportAndAFailedRunKeepsTheOldJson) {
+// A JSON file that cannot be made is found before the run, which then writes nothing; a run
+// that fails keeps the old JSON.
+TEST(ResultsCliJsonTest, UnwritableJsonFailsAtOnceAndAFailedRunKeepsTheOldJson) {
   CliSandbox sandbox;
   WriteBytes(sandbox / "d.txt", "2\r\n10\r\n2\r\na\r\n3\r\nb\r\n5\r\n");
   const CliResult missing_folder =
       sandbox.Run({"d.txt", "--output", "r.txt", "--json", "no/such/folder/r.json"});
   EXPECT_EQ(missing_folder.exit_code, 1);
-  EXPECT_NE(missing_folder.err.find("JSON"), std::string::npos) << missing_folder.err;
-  EXPECT_TRUE(std::filesystem::exists(sandbox / "r.txt"));
+  EXPECT_EQ(missing_folder.err, "no/such/folder/r.json: 不正なファイル名です.\n");
+  EXPECT_EQ(missing_folder.out, "");
 
   WriteBytes(sandbox / "old.json", "{\"kept\": true}\n");
   WriteBytes(sandbox / "bad.txt", "2\r\n1\r\n2\r\na\r\n3\r\nb\r\n5\r\n");  // N = 1
   const CliResult bad = sandbox.Run({"bad.txt", "--output", "r2.txt", "--json", "old.json"});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_EQ(ReadBytes(sandbox / "old.json"), "{\"kept\": true}\n");
-  EXPECT_EQ(sandbox.Files(), (std::vector<std::string>{"bad.txt", "d.txt", "old.json", "r.txt"}));
+  EXPECT_EQ(sandbox.Files(), (std::vector<std::string>{"bad.txt", "d.txt", "old.json"}));
 }
 
 TEST(ResultsCliJsonTest, OptionsOutsideAnAnalysisOrOverItsFilesAreUsageErrors) {

@@ -105,7 +105,7 @@ TEST(CliTerminalProgressTest, AnInterruptedRunClearsTheLineBeforeItsMessage) {
   const TerminalRun run =
       RunOnTerminal(sandbox, {Golden(".txt"), "--output", "report.txt"}, "q searches 0 of 3 done");
   EXPECT_EQ(run.exit_code, 130) << run.terminal;
-  const std::string message = "Interrupted; no report was written\r\n";
+  const std::string message = "Interrupted; no file was written\r\n";
   ASSERT_GE(run.terminal.size(), message.size() + 4);
   EXPECT_EQ(run.terminal.substr(run.terminal.size() - message.size() - 4), "\r\033[K" + message)
       << run.terminal;

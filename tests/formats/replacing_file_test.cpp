@@ -1,9 +1,12 @@
 #include "formats/replacing_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "common/folder_contents.h"
 #include "common/temp_dir.h"
 #include "formats/errors.h"
+#include "formats/temporary_files.h"
 
 namespace regwfq::formats {
 namespace {
@@ -59,9 +63,11 @@ TEST_F(ReplacingFileTest, CommitPutsTheCompleteFileInPlaceKeepingTheOldMode) {
   {
     ReplacingFile file(Path("r.txt").string());
     WriteLines(file, 2);
-    EXPECT_EQ(ReadRaw(Path("r.txt")), "old") << "the target is untouched until the commit";
+    EXPECT_EQ(FolderContents(dir_.path()).size(), 1u) << "nothing on the disk until complete";
+    file.Write();
+    EXPECT_EQ(ReadRaw(Path("r.txt")), "old") << "the target is untouched until put in place";
     EXPECT_EQ(FolderContents(dir_.path()).size(), 2u) << "one temporary file beside it";
-    file.Commit();
+    file.PutInPlace();
   }
   EXPECT_EQ(FolderContents(dir_.path()),
             (std::map<std::string, std::string>{{"r.txt", "line\r\nline\r\n"}}));
@@ -150,6 +156,69 @@ TEST_F(ReplacingFileTest, CreationFailsAsCreatingTheTargetWould) {
     EXPECT_EQ(ReadRaw(Path("ro.txt")), "keep");
   }
   EXPECT_EQ(FolderContents(dir_.path()).size(), ::geteuid() != 0 ? 2u : 1u) << "no temporary file";
+}
+
+// A file-size limit (ulimit -f) is a full disk: SIGXFSZ, which would end the process without a
+// word, does not, and the write fails with "disk full" leaving nothing behind.
+TEST_F(ReplacingFileTest, AFileSizeLimitIsADiskFullError) {
+  WriteRaw(Path("old.txt"), "old content\r\n");
+  const auto before = FolderContents(dir_.path());
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ReplacingFile file(Path("old.txt").string());
+        WriteLines(file, 1000);
+        std::_Exit(CodeOf([&] { file.Commit(); }));
+      },
+      ::testing::ExitedWithCode(101), "");
+  EXPECT_EQ(FolderContents(dir_.path()), before);
+}
+
+// What a signal handler does before the process ends: the file being written goes, and a
+// file in place stays.
+TEST_F(ReplacingFileTest, TheTemporaryFileIsRegisteredWhileItExists) {
+  WriteRaw(Path("old.txt"), "old content\r\n");
+  const auto before = FolderContents(dir_.path());
+  ReplacingFile placed(Path("placed.txt").string());
+  placed.Commit();
+  ReplacingFile file(Path("old.txt").string());
+  WriteLines(file, 3);
+  file.Write();
+  ASSERT_EQ(FolderContents(dir_.path()).size(), 3u);
+  TemporaryFiles::RemoveAllNow();
+  auto expected = before;
+  expected["placed.txt"] = "";
+  EXPECT_EQ(FolderContents(dir_.path()), expected);
+}
+
+// A named pipe cannot be renamed over either. Opening it never waits: with no reader it is
+// refused at once with a message naming it; with one, the content goes to the reader.
+TEST_F(ReplacingFileTest, NamedPipesAreWrittenDirectlyOrRefusedWithoutWaiting) {
+  const std::string fifo = Path("fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    ReplacingFile file(fifo);
+    ADD_FAILURE() << "opened a pipe nothing reads";
+  } catch (const EOutputNotReady& e) {
+    EXPECT_EQ(std::string(e.what()), fifo +
+                                         " is a named pipe that nothing reads from; start its "
+                                         "reader first or choose a regular file");
+  }
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    ReplacingFile file(fifo);
+    WriteLines(file, 2);
+    file.Commit();
+  }
+  char buffer[64] = {};
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(::read(reader, buffer, sizeof buffer))),
+            "line\r\nline\r\n");
+  ::close(reader);
+  EXPECT_EQ(FolderContents(dir_.path()).size(), 1u);
 }
 
 // A device cannot be renamed over: it is written directly, as before.

@@ -1,0 +1,81 @@
+#include "cli_outputs.h"
+
+#include <exception>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "formats/errors.h"
+#include "interrupt_signals.h"
+
+namespace regwfq::cli {
+
+namespace {
+
+// The lines of the report go to a file that RunOutputs puts in place with the others.
+class HeldReport final : public analysis::ReportWriter {
+ public:
+  explicit HeldReport(formats::ReplacingFile& file) : file_(file) {}
+  void WriteLine(std::string_view utf8_text) override {
+    file_.File().Write(utf8_text);
+    file_.File().WriteLineEnd();
+  }
+  void Close() override {}
+
+ private:
+  formats::ReplacingFile& file_;
+};
+
+void Tell(std::ostream& err, const std::string& name, const std::exception& e) {
+  err << name << ": " << formats::ErrorDisplayText(e.what()) << '\n';
+}
+
+}  // namespace
+
+bool RunOutputs::Open(std::ostream& err) {
+  const std::pair<const std::optional<std::string>*, std::optional<formats::ReplacingFile>*>
+      outputs[] = {{&options_.write_data, &data_}, {&options_.json, &json_}};
+  for (const auto& [name, file] : outputs) {
+    if (!*name) continue;
+    try {
+      file->emplace(**name);
+    } catch (const std::exception& e) {
+      Tell(err, **name, e);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<analysis::ReportWriter> RunOutputs::CreateReport(const std::string& path) {
+  report_.emplace(path);
+  return std::make_unique<HeldReport>(*report_);
+}
+
+bool RunOutputs::PutInPlace(std::ostream& err) {
+  using Files = std::vector<std::pair<std::string, formats::ReplacingFile*>>;
+  Files files;
+  if (data_) files.emplace_back(*options_.write_data, &*data_);
+  if (report_) files.emplace_back(*options_.output, &*report_);
+  if (json_) files.emplace_back(*options_.json, &*json_);
+  // One step on every file; at the first failure every file not yet in place is dropped.
+  const auto each = [&files, &err](void (formats::ReplacingFile::*step)()) {
+    for (const auto& [name, file] : files) {
+      try {
+        (file->*step)();
+      } catch (const std::exception& e) {
+        Tell(err, name, e);
+        for (const auto& other : files) other.second->Abandon();
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!each(&formats::ReplacingFile::Write)) return false;
+  BeginPuttingOutputsInPlace();
+  const bool placed = each(&formats::ReplacingFile::PutInPlace);
+  OutputsPutInPlace();
+  return placed;
+}
+
+}  // namespace regwfq::cli

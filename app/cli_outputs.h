@@ -1,0 +1,45 @@
+// The files one run of regwfq-cli writes, put in place together at its end.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/report_writer.h"
+#include "cli_options.h"
+#include "formats/replacing_file.h"
+
+namespace regwfq::cli {
+
+// --write-data, --output and --json of one run. Their contents are formed in memory while the
+// run goes on; at its end every one is written under its temporary name and then all are
+// renamed over their targets, so a run that fails or is interrupted writes none of them.
+class RunOutputs {
+ public:
+  explicit RunOutputs(const Options& options) : options_(options) {}
+
+  // Checks --write-data and --json at once (a missing folder, a read-only file, a pipe that
+  // nothing reads), so that a long run cannot end in a file that cannot be made. False after a
+  // message naming the file on `err`.
+  bool Open(std::ostream& err);
+
+  formats::ReplacingFile* DataFile() { return data_ ? &*data_ : nullptr; }
+  formats::ReplacingFile* Json() { return json_ ? &*json_ : nullptr; }
+
+  // The report, made when the analysis asks for it, as the window makes it after the inputs are
+  // checked; its Close() leaves it to PutInPlace(). Throws as formats::ReplacingFile does.
+  std::unique_ptr<analysis::ReportWriter> CreateReport(const std::string& path);
+
+  // Writes every output, then puts all in place. False after a message naming the file that
+  // failed on `err`; none has then been replaced, unless a rename failed half-way.
+  bool PutInPlace(std::ostream& err);
+
+ private:
+  const Options& options_;
+  std::optional<formats::ReplacingFile> data_;
+  std::optional<formats::ReplacingFile> report_;
+  std::optional<formats::ReplacingFile> json_;
+};
+
+}  // namespace regwfq::cli
