@@ -1,26 +1,12 @@
 #include "formats/errors.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
+#include "formats/control_characters.h"
 #include "formats/cp932.h"
 
 namespace regwfq::formats {
-
-namespace {
-
-constexpr std::size_t kEchoedCharacters = 60;
-
-void AppendEscaped(std::string& out, std::string_view bytes) {
-  char buf[5];
-  for (unsigned char c : bytes) {
-    std::snprintf(buf, sizeof buf, "\\x%02X", c);
-    out += buf;
-  }
-}
-
-}  // namespace
 
 int IoResultFor(int os_error, bool creating) {
   switch (os_error) {
@@ -52,17 +38,15 @@ int IoResultFor(int os_error, bool creating) {
   }
 }
 
-std::string EchoedText(std::string_view text) {
+std::string EchoedText(std::string_view text, std::size_t max_characters) {
   std::string out;
   std::size_t i = 0;
-  for (std::size_t shown = 0; i < text.size() && shown < kEchoedCharacters; ++shown) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t n = Utf8SequenceLength(text, i);
+  for (std::size_t shown = 0; i < text.size() && shown < max_characters; ++shown) {
     // C0 and C1 controls and DEL would act on a terminal; broken UTF-8 cannot be shown.
-    const bool control = lead < 0x20 || lead == 0x7F ||
-                         (n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
-    if (n == 0 || control) {
-      AppendEscaped(out, text.substr(i, n == 0 ? 1 : n));
+    const std::size_t control = ControlCharacterLength(text, i);
+    const std::size_t n = control > 0 ? control : Utf8SequenceLength(text, i);
+    if (n == 0 || control > 0) {
+      out += HexEscaped(text.substr(i, n == 0 ? 1 : n));
       i += n == 0 ? 1 : n;
     } else {
       out.append(text.substr(i, n));

@@ -27,10 +27,13 @@ class EInOutError : public std::runtime_error {
 // creation is a bad file name rather than a missing file.
 int IoResultFor(int os_error, bool creating);
 
-// A text the user typed or a file held, as a message quotes it: control bytes and bytes that
-// are not UTF-8 shown as \xNN, and anything after the first 60 characters replaced by "…",
-// so a huge or binary input cannot flood a message box or a terminal.
-std::string EchoedText(std::string_view text);
+inline constexpr std::size_t kEchoedCharacters = 60;
+
+// A text the user typed or a file held, as a message quotes it: control characters (see
+// control_characters.h) and bytes that are not UTF-8 shown as \xNN, and anything after the
+// first 60 characters replaced by "…", so a huge or binary input cannot flood a message box or
+// a terminal. A file name, which the user needs whole, may be given a larger bound.
+std::string EchoedText(std::string_view text, std::size_t max_characters = kEchoedCharacters);
 
 // How an error that ends a command is shown to the user: the message, with "." appended when
 // its last byte sorts above "." (so the Japanese messages get one and "I/O エラー (5)" does not).

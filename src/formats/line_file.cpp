@@ -1,5 +1,8 @@
 #include "formats/line_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -28,14 +31,29 @@ std::string ReadFileBytes(const std::string& path) {
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw EInOutError(IoResultFor(errno, false));
-  std::string content;
+  // Reserved by the file's size where it has one: a large input is not grown by copying. The
+  // reservation touches no memory, so an endless input may reserve up to the limit.
   char buf[65536];
+  std::size_t expected = kInputFileLimit + sizeof buf;
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+    expected = std::min(static_cast<std::size_t>(info.st_size), kInputFileLimit) + 1;
+  }
+  std::string content;
+  content.reserve(expected);
   std::size_t got = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, file)) > 0) content.append(buf, got);
+  while (content.size() <= kInputFileLimit && (got = std::fread(buf, 1, sizeof buf, file)) > 0) {
+    content.append(buf, got);
+  }
   const bool failed = std::ferror(file) != 0;
   const int err = errno;
   std::fclose(file);
   if (failed) throw EInOutError(IoResultFor(err, false));
+  if (content.size() > kInputFileLimit) {
+    throw EConvertError("The file is larger than " +
+                        IntegerToText(static_cast<std::int64_t>(kInputFileLimit >> 20)) +
+                        " MiB, the most an input file may hold");
+  }
   return content;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -63,7 +64,12 @@ class LineFile {
   std::string memory_;
 };
 
-// The whole file as it is on disk; a failure throws EInOutError as OpenForReading does.
+// The most any input file (a data file, a CSV file) may hold. Reading stops beyond it, so an
+// endless input such as /dev/zero ends with a message rather than with memory exhausted.
+inline constexpr std::size_t kInputFileLimit = 64 * 1024 * 1024;
+
+// The whole file as it is on disk; a failure throws EInOutError as OpenForReading does, and a
+// file larger than kInputFileLimit throws EConvertError naming the limit.
 std::string ReadFileBytes(const std::string& path);
 
 }  // namespace regwfq::formats

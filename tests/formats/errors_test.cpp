@@ -70,6 +70,9 @@ TEST(EchoedText, BoundsAndEscapesWhatItQuotes) {
   for (const auto& c : cases) {
     EXPECT_EQ(EchoedText(c.text), c.echoed) << c.text.substr(0, 80);
   }
+  // A file name is echoed whole when a larger bound is given, but escaped all the same.
+  const std::string path = "/tmp/" + std::string(100, 'd') + "/x\x1B[2J.csv";
+  EXPECT_EQ(EchoedText(path, 4096), "/tmp/" + std::string(100, 'd') + "/x\\x1B[2J.csv");
 }
 
 }  // namespace

@@ -179,6 +179,26 @@ TEST_F(LineFileTest, FullDiskShowsAtClose) {
   EXPECT_FALSE(f.IsOpen());
 }
 
+// Input is read up to kInputFileLimit and no further: a larger file, or an endless one such
+// as /dev/zero, is refused by its size rather than by the memory it would take.
+TEST_F(LineFileTest, InputFilesHaveALimit) {
+  const std::string at_limit = PathOf("at-limit.bin");
+  const std::string above = PathOf("above.bin");
+  fs::resize_file(WriteRaw("at-limit.bin", ""), kInputFileLimit);  // sparse: nothing written
+  fs::resize_file(WriteRaw("above.bin", ""), kInputFileLimit + 1);
+  EXPECT_EQ(ReadFileBytes(at_limit).size(), kInputFileLimit);
+  for (const std::string& path : {above, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    try {
+      ReadFileBytes(path);
+      ADD_FAILURE() << "read whole";
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), "The file is larger than 64 MiB, the most an input file may hold");
+    }
+  }
+  EXPECT_THROW(LineFile::OpenForReading(above), EConvertError);  // the data file's way in
+}
+
 TEST_F(LineFileTest, WrongDirectionAndClosedFilesAreErrors) {
   LineFile r = LineFile::OpenForReading(WriteRaw("in.txt", "1\r\n"));
   EXPECT_NE(CodeOf([&] { r.Write("x"); }), 0);
