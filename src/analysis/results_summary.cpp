@@ -39,6 +39,10 @@ std::size_t CodePointWidth(std::string_view utf8) {
   return width;
 }
 
+// Labels as messages quote them: the summary goes to terminals, where a control byte in a label
+// would act (a title, colours, a cleared screen), so they are escaped and bounded there.
+std::string Shown(const std::string& label) { return formats::EchoedText(label); }
+
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 std::string PadRight(const std::string& text, std::size_t width) {
@@ -69,7 +73,7 @@ std::string ConditionsTable(const AnalysisResults& results) {
   std::vector<std::string> labels, means, letters;
   for (std::int32_t p = 1; p <= results.A; ++p) {
     const ConditionResult& c = results.AtPosition(p);
-    labels.push_back(c.Label);
+    labels.push_back(Shown(c.Label));
     means.push_back(RealToText(c.Mean, 5));
     letters.push_back(c.Letters);
   }
@@ -94,7 +98,7 @@ std::string SubsetsList(const AnalysisResults& results) {
     std::string members;
     for (std::int32_t p = results.Subsets[k].L; p <= results.Subsets[k].R; ++p) {
       if (!members.empty()) members += ", ";
-      members += results.AtPosition(p).Label;
+      members += Shown(results.AtPosition(p).Label);
     }
     text += Row({PadRight(SubsetLetters(k), letters_width), members});
   }
@@ -107,8 +111,8 @@ std::string PairsTable(const AnalysisResults& results) {
   if (pairs.empty()) return text + "  none\n";
   std::vector<std::string> lows, highs, qs;
   for (const Comparison& c : pairs) {
-    lows.push_back(results.AtPosition(c.L).Label);
-    highs.push_back(results.AtPosition(c.R).Label);
+    lows.push_back(Shown(results.AtPosition(c.L).Label));
+    highs.push_back(Shown(results.AtPosition(c.R).Label));
     qs.push_back(RealToText(c.Q, 4));
   }
   const std::size_t low_width = WidestOf(lows, "Lower");

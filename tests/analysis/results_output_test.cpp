@@ -104,6 +104,25 @@ TEST(SummaryTest, JapaneseLabelsLineUpByDisplayWidth) {
   EXPECT_EQ(FormatSummary(results), expected);
 }
 
+// The summary goes to terminals: a label's control bytes are shown as \xNN wherever the label
+// appears, so an escape sequence cannot set a title or clear the screen, and a long label is
+// cut as messages cut it.
+TEST(SummaryTest, LabelsAreEscapedAndBounded) {
+  // No input path lets such labels through; the results are given them afterwards.
+  AnalysisResults results =
+      RunWith("2", "2", {{"a", "0"}, {"b", "11"}, {"c", "1"}}, 5.192L, {{2, 4.7389L}});
+  const std::string long_label(70, 'L');
+  results.Conditions[0].Label = "\x1B]0;owned\x07";
+  results.Conditions[1].Label = "b\x1B[2J";
+  results.Conditions[2].Label = long_label;
+  const std::string summary = FormatSummary(results);
+  EXPECT_EQ(summary.find_first_of("\x1B\x07"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\\x1B]0;owned\\x07"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("b\\x1B[2J"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(std::string(60, 'L') + "…"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find(std::string(61, 'L')), std::string::npos) << summary;
+}
+
 TEST(SummaryTest, NotSignificantSaysSoAndListsNoPairs) {
   const AnalysisResults results =
       RunWith("4", "5", {{"x", "10"}, {"y", "10.5"}, {"z", "11"}}, 6.927L, {});
