@@ -154,7 +154,9 @@ int RunAnalysis(const Options& options, cli::RunOutputs& outputs) {
   try {
     contents = analysis::ReadDataFile(data_path);
   } catch (const std::exception& e) {
-    std::cerr << data_path << ": " << formats::ErrorDisplayText(e.what()) << '\n';
+    // The file's name whole (the longest a path may be), but escaped like any echoed text.
+    std::cerr << formats::EchoedText(data_path, 4096) << ": " << formats::ErrorDisplayText(e.what())
+              << '\n';
     return kFailed;
   }
   return RunAnalysisOf(std::move(contents), options, outputs);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "analysis/text_checks.h"
 #include "distributions/critical_values.h"
 #include "formats/cp932.h"
 #include "formats/errors.h"
@@ -22,12 +23,16 @@ std::string Quoted(const std::string& text) {
 }
 
 // The conditions of the guarded step: a mean that is not a number is reported by its cell,
-// as the window's users know it; a label that Shift-JIS cannot hold is refused here, before
-// any file is asked for, rather than half-way through the report.
+// as the window's users know it; a label that Shift-JIS cannot hold, or that holds a line break
+// or another control character, is refused here, before any file is asked for, rather than
+// half-way through the report or by breaking its lines.
 std::optional<std::string> ReadConditions(InputSource& input, CalcRun& run) {
   for (std::int32_t i = 1; i <= run.A; ++i) {
     const auto at = static_cast<std::size_t>(i);
     run.Labels[at] = input.Cell(i, 1);
+    if (auto refusal = ControlCharacterRefusal(ConditionLabelName(i), run.Labels[at])) {
+      return refusal;
+    }
     try {
       (void)formats::Cp932Width(run.Labels[at]);
     } catch (const formats::EConvertError&) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "analysis/text_checks.h"
+#include "formats/control_characters.h"
 #include "formats/errors.h"
 #include "formats/line_file.h"
 #include "formats/number_text.h"
@@ -66,8 +68,47 @@ std::int32_t ReadCount(CountedLines& lines) {
       throw formats::EConvertError("The number of conditions" + where + " must be at least 1: '" +
                                    formats::EchoedText(token) + "'");
     }
+    if (count > kDataFileConditionLimit) {
+      throw formats::EConvertError("The number of conditions" + where + " must be at most " +
+                                   IntegerToText(kDataFileConditionLimit) + ": '" +
+                                   formats::EchoedText(token) + "'");
+    }
     return count;
   }
+}
+
+// A label is one line of the file and one cell of the report: no control character may hide
+// in it, not even at its ends, where the grid would keep it.
+void CheckLabel(const std::string& label, std::int32_t condition, int line) {
+  if (const auto control = formats::FindControlCharacter(label)) {
+    throw formats::EConvertError(
+        "Line " + IntegerToText(line) + " of the data file, the label of condition " +
+        IntegerToText(condition) + ", holds a control character, " + control->shown +
+        " at character " + IntegerToText(static_cast<std::int64_t>(control->position)) + ": '" +
+        formats::EchoedText(label) + "'");
+  }
+}
+
+// What Save refuses before it creates anything; the messages are the window's.
+void CheckWritable(const DataFileContents& contents) {
+  if (contents.conditions.size() > static_cast<std::size_t>(kDataFileConditionLimit)) {
+    throw formats::EConvertError(
+        "条件の数 " + IntegerToText(static_cast<std::int64_t>(contents.conditions.size())) +
+        " はデータファイルに保存できる上限 " + IntegerToText(kDataFileConditionLimit) +
+        " を超えています");
+  }
+  std::optional<std::string> refusal =
+      ControlCharacterRefusal("MSWG", formats::TrimBlanks(contents.mswg));
+  if (!refusal) refusal = ControlCharacterRefusal("N", formats::TrimBlanks(contents.n));
+  for (std::size_t c = 0; c < contents.conditions.size() && !refusal; ++c) {
+    const auto number = static_cast<std::int32_t>(c + 1);
+    refusal = ControlCharacterRefusal(ConditionLabelName(number), contents.conditions[c].label);
+    if (!refusal) {
+      refusal = ControlCharacterRefusal("条件 " + IntegerToText(number) + " の平均値",
+                                        formats::TrimBlanks(contents.conditions[c].mean));
+    }
+  }
+  if (refusal) throw formats::EConvertError(*refusal);
 }
 
 void WriteAll(formats::LineFile& file, const DataFileContents& contents) {
@@ -106,6 +147,7 @@ DataFileContents ReadDataFile(const std::string& path) {
   for (std::int32_t c = 0; c < count; ++c) {
     ConditionTexts condition;
     condition.label = next();
+    CheckLabel(condition.label, c + 1, lines.Count());
     condition.mean = next();
     contents.conditions.push_back(std::move(condition));
   }
@@ -113,6 +155,7 @@ DataFileContents ReadDataFile(const std::string& path) {
 }
 
 void WriteDataFile(const std::string& path, const DataFileContents& contents) {
+  CheckWritable(contents);
   formats::ReplacingFile file(path);
   WriteDataFile(file, contents);
   file.Commit();

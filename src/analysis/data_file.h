@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,19 @@ struct DataFileContents {
   std::vector<ConditionTexts> conditions;
 };
 
-// Reads and checks the whole file: a count that is not an integer or is below 1, or a file
-// that ends before its last condition, throws with a message naming the problem (EInOutError
-// for file errors, EConvertError for content).
+// The most conditions a data file holds, as many as a CSV file's groups may be.
+inline constexpr std::int32_t kDataFileConditionLimit = 16384;
+
+// Reads and checks the whole file: a count that is not an integer, is below 1 or above
+// kDataFileConditionLimit, a label holding a control character, or a file that ends before its
+// last condition, throws with a message naming the problem and its line (EInOutError for file
+// errors, EConvertError for content, also for a file beyond formats::kInputFileLimit).
 DataFileContents ReadDataFile(const std::string& path);
 
 // Writes TrimBlanks of every text, CR LF, CP932, into a temporary file in the same folder and
 // renames it over `path` only once complete, so a failure never destroys an existing file.
+// Refuses first, with EConvertError and nothing written, more than kDataFileConditionLimit
+// conditions and a text holding a control character, which would break the file's lines.
 void WriteDataFile(const std::string& path, const DataFileContents& contents);
 
 // The same lines into `file`, which the caller puts in place, with the other files of its run.

@@ -85,9 +85,15 @@ TEST(DataFileTest, BadFilesAreNamed) {
             "The number of conditions on line 3 of the data file must be at least 1: '0'");
   EXPECT_EQ(ReadError("1\r\n2\r\n\r\n-2\r\n"),
             "The number of conditions on line 4 of the data file must be at least 1: '-2'");
-  // A huge count is refused by the end of the file, not by trying to hold it.
+  // A huge count is refused by its limit, and one within it by the end of the file, never by
+  // trying to hold it.
   EXPECT_EQ(ReadError("1\r\n2\r\n2147483647\r\n"),
-            "The data file ends after line 3; 2147483647 conditions need 4294967297 lines");
+            "The number of conditions on line 3 of the data file must be at most 16384: "
+            "'2147483647'");
+  EXPECT_EQ(ReadError("1\r\n2\r\n16385\r\n"),
+            "The number of conditions on line 3 of the data file must be at most 16384: '16385'");
+  EXPECT_EQ(ReadError("1\r\n2\r\n16384\r\n"),
+            "The data file ends after line 3; 16384 conditions need 32771 lines");
 }
 
 TEST(DataFileTest, MissingFileIsAnIoError) {

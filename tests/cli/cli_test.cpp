@@ -161,6 +161,15 @@ TEST(CliBadInputTest, DataFilesThatCannotBeRead) {
        "d.txt: The number of conditions on line 3 of the data file must be at least 1: '0'\n"},
       {"file too short", "2\r\n10\r\n3\r\na\r\n1\r\n",
        "d.txt: The data file ends after line 5; 3 conditions need 9 lines.\n"},
+      {"count above the limit", "2\r\n10\r\n16385\r\n",
+       "d.txt: The number of conditions on line 3 of the data file must be at most 16384: "
+       "'16385'\n"},
+      {"a tab in a label", "2\r\n10\r\n2\r\na\r\n3\r\nb\tc\r\n5\r\n",
+       "d.txt: Line 6 of the data file, the label of condition 2, holds a control character, "
+       "\\x09 at character 2: 'b\\x09c'\n"},
+      {"an escape sequence in a label", "2\r\n10\r\n2\r\n\x1b]0;x\x07\r\n3\r\nb\r\n5\r\n",
+       "d.txt: Line 4 of the data file, the label of condition 1, holds a control character, "
+       "\\x1B at character 1: '\\x1B]0;x\\x07'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,6 +185,12 @@ TEST(CliBadInputTest, DataFilesThatCannotBeRead) {
   CliResult result = sandbox.Run({"missing.txt", "--output", "r.txt"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "missing.txt: ファイルが見つかりません.\n");
+
+  // An endless input is read up to its limit, not until memory runs out.
+  result = sandbox.Run({"/dev/zero", "--output", "r.txt"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "/dev/zero: The file is larger than 64 MiB, the most an input file may hold.\n");
 
   // 0x81 0x20 is not a Shift-JIS character.
   WriteBytes(sandbox / "d.txt", "2\r\n10\r\n2\r\na\x81\x20\r\n3\r\nb\r\n5\r\n");
