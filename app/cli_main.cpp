@@ -162,17 +162,22 @@ int RunAnalysis(const Options& options, cli::RunOutputs& outputs) {
   return RunAnalysisOf(std::move(contents), options, outputs);
 }
 
-// --raw: the table, the data file's content, then the report when --output names one; the
-// files are put in place at the end.
+// --raw: the groups and the table, the data file's content, then the report when --output
+// names one; the files are put in place at the end.
 int RunRaw(const Options& options, cli::RunOutputs& outputs) {
+  std::optional<analysis::CsvLayout> layout;
+  if (options.layout) {
+    layout = *options.layout == "long" ? analysis::CsvLayout::Long : analysis::CsvLayout::Wide;
+  }
   std::optional<analysis::DataFileContents> contents =
-      cli::RunRawData(*options.raw, std::cout, std::cerr);
+      cli::RunRawData(*options.raw, layout, std::cout, std::cerr);
   if (!contents) return kFailed;
   if (outputs.DataFile() != nullptr) {
     try {
       analysis::WriteDataFile(*outputs.DataFile(), *contents);
     } catch (const std::exception& e) {
-      std::cerr << *options.write_data << ": " << formats::ErrorDisplayText(e.what()) << '\n';
+      std::cerr << formats::EchoedText(*options.write_data, 4096) << ": "
+                << formats::ErrorDisplayText(e.what()) << '\n';
       return kFailed;
     }
   }

@@ -9,7 +9,7 @@ namespace {
 // GNU's "Usage: ... / or: ..." layout, which help2man turns into the man page's synopsis.
 constexpr const char* kForms =
     "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE] [--log]\n"
-    "  or:  regwfq-cli --raw FILE.csv [--write-data DATA]\n"
+    "  or:  regwfq-cli --raw FILE.csv [--layout long|wide] [--write-data DATA]\n"
     "                  [--alpha PCT --output REPORT [--summary] [--json FILE] [--log]]\n"
     "  or:  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
     "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
@@ -19,8 +19,8 @@ constexpr const char* kDescription =
     "Runs the omnibus F test and the REGW FQ step-down tests on the conditions, MSWG and N of\n"
     "DATAFILE at the level PCT percent (default 5) and writes the report to REPORT, or prints\n"
     "a single studentized range (--q) or F (--f) critical value. With --raw it prints the\n"
-    "one-way ANOVA table of the raw observations in a CSV file and can write their MSWG, N\n"
-    "and means as a data file (--write-data) and analyse them (--output).\n";
+    "groups read from a CSV file of raw observations and their one-way ANOVA table, and can\n"
+    "write their MSWG, N and means as a data file (--write-data) and analyse them (--output).\n";
 
 constexpr const char* kFooter =
     "Exit status:\n"
@@ -58,6 +58,7 @@ struct Fields {
   std::string output;
   std::string json;
   std::string write_data;
+  std::string layout;
 };
 
 // Every option of the command line. A new option is a field in Options and one call here.
@@ -105,6 +106,12 @@ void Declare(CLI::App& app, Fields& fields) {
       ->check([](const std::string& name) {
         return name.empty() ? std::string("--write-data needs a file name") : std::string();
       });
+  app.add_option("--layout", fields.layout,
+                 "With --raw: read the CSV file as one value per line (long: group label, value) "
+                 "or one column per group (wide: labels in the first line), whatever its content "
+                 "suggests. A two-column file whose first cells are all numbers needs it.")
+      ->option_text("long|wide")
+      ->check(CLI::IsMember({"long", "wide"}));
   app.add_flag("--log", o.log, "Echo every critical value search's log lines to standard error.");
 }
 
@@ -132,6 +139,7 @@ Options Checked(const CLI::App& app, Fields fields) {
   if (app.count("--json") > 0) options.json = fields.json;
   if (options.help || options.version) return options;
   if (app.count("--write-data") > 0) options.write_data = fields.write_data;
+  if (app.count("--layout") > 0) options.layout = fields.layout;
   if (options.raw) {
     if (!fields.q.empty() || !fields.f.empty() || !fields.data_files.empty()) {
       throw UsageError("--raw takes the place of DATAFILE, --q and --f");
@@ -141,6 +149,7 @@ Options Checked(const CLI::App& app, Fields fields) {
     return options;
   }
   if (options.write_data) throw UsageError("--write-data needs --raw");
+  if (options.layout) throw UsageError("--layout needs --raw");
   if (!fields.q.empty() && !fields.f.empty()) throw UsageError("give only one of --q and --f");
   if (!fields.q.empty() || !fields.f.empty()) {
     options.mode = fields.q.empty() ? Mode::F : Mode::Q;

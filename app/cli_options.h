@@ -25,6 +25,7 @@ struct Options {
   std::optional<std::string> json;  // --json FILE: the whole result as JSON
   std::optional<std::string> raw;         // --raw FILE.csv: raw observations
   std::optional<std::string> write_data;  // --write-data DATA, with --raw
+  std::optional<std::string> layout;      // --layout long|wide, with --raw
 };
 
 // A command line that cannot be run as given: exit code 2 with the short usage text.

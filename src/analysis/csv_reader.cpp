@@ -1,5 +1,7 @@
 #include "analysis/csv_reader.h"
 
+#include <algorithm>
+
 #include "formats/cp932.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
@@ -50,65 +52,82 @@ std::string DecodeSpreadsheetText(std::string_view bytes) {
   return text;
 }
 
-std::vector<CsvRecord> ParseCsv(std::string_view text) {
-  std::vector<CsvRecord> records;
-  int line = 1;
-  std::size_t i = 0;
-  const std::size_t len = text.size();
-  // Moves past a line end at i (CR LF, LF or CR) and counts it.
-  const auto skip_line_end = [&] {
-    if (text[i] == '\r' && i + 1 < len && text[i + 1] == '\n') ++i;
-    ++i;
-    ++line;
-  };
-  const auto at_line_end = [&] { return text[i] == '\r' || text[i] == '\n'; };
-  while (i < len) {
-    CsvRecord record;
-    record.line = line;
-    for (;;) {  // one field per pass
-      std::string field;
-      if (i < len && text[i] == '"') {
-        const int opened_on = line;
-        ++i;
-        for (;;) {
-          if (i >= len) {
-            throw formats::EConvertError(LineText(opened_on) +
-                                         ": a quoted field is never closed with '\"'");
-          }
-          if (text[i] == '"') {
-            if (i + 1 < len && text[i + 1] == '"') {
-              field += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          if (at_line_end()) {
-            const std::size_t from = i;
-            skip_line_end();
-            field.append(text.substr(from, i - from));
-          } else {
-            field += text[i++];
-          }
-        }
-        if (i < len && text[i] != ',' && !at_line_end()) {
-          throw formats::EConvertError(LineText(line) +
-                                       ": a quoted field is followed by text before the next ','");
-        }
-      } else {
-        while (i < len && text[i] != ',' && !at_line_end()) field += text[i++];
-      }
-      record.fields.push_back(std::move(field));
-      if (i < len && text[i] == ',') {
-        ++i;
+void CsvCursor::SkipLineEnd() {
+  if (text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n') ++i_;
+  ++i_;
+  ++line_;
+}
+
+void CsvCursor::ReadQuoted(std::string& field) {
+  const int opened_on = line_;
+  ++i_;
+  for (;;) {
+    // Plain text up to the next quote or line end goes in at once.
+    const std::size_t stop = std::min(text_.find_first_of("\"\r\n", i_), text_.size());
+    field.append(text_.substr(i_, stop - i_));
+    i_ = stop;
+    if (i_ >= text_.size()) {
+      throw formats::EConvertError(LineText(opened_on) +
+                                   ": a quoted field is never closed with '\"'");
+    }
+    if (text_[i_] == '"') {
+      if (i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+        field += '"';
+        i_ += 2;
         continue;
       }
-      if (i < len) skip_line_end();
+      ++i_;
       break;
     }
-    records.push_back(std::move(record));
+    const std::size_t from = i_;  // a line end inside the quotes is part of the field
+    SkipLineEnd();
+    field.append(text_.substr(from, i_ - from));
   }
+  if (i_ < text_.size() && text_[i_] != ',' && !AtLineEnd()) {
+    throw formats::EConvertError(LineText(line_) +
+                                 ": a quoted field is followed by text before the next ','");
+  }
+}
+
+void CsvCursor::ReadField(std::string& field) {
+  field.clear();
+  if (i_ < text_.size() && text_[i_] == '"') {
+    ReadQuoted(field);
+    return;
+  }
+  const std::size_t from = i_;
+  while (i_ < text_.size() && text_[i_] != ',' && !AtLineEnd()) ++i_;
+  field.assign(text_.substr(from, i_ - from));
+}
+
+bool CsvCursor::Next(CsvRecord& record) {
+  if (i_ >= text_.size()) return false;
+  record.line = line_;
+  std::size_t cells = 0;
+  for (;;) {  // one field per pass; the record's strings are reused from the last one
+    if (cells == kCsvCellLimit) {
+      throw formats::EConvertError(
+          LineText(record.line) + " has more than " +
+          formats::IntegerToText(static_cast<std::int64_t>(kCsvCellLimit)) +
+          " cells, the most a line may have");
+    }
+    if (record.fields.size() <= cells) record.fields.emplace_back();
+    ReadField(record.fields[cells++]);
+    if (i_ < text_.size() && text_[i_] == ',') {
+      ++i_;
+      continue;
+    }
+    if (i_ < text_.size()) SkipLineEnd();
+    break;
+  }
+  record.fields.resize(cells);
+  return true;
+}
+
+std::vector<CsvRecord> ParseCsv(std::string_view text) {
+  std::vector<CsvRecord> records;
+  CsvCursor cursor(text);
+  for (CsvRecord record; cursor.Next(record);) records.push_back(record);
   return records;
 }
 

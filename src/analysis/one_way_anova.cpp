@@ -7,21 +7,19 @@
 #include <limits>
 #include <string>
 
+#include "analysis/exact_terms.h"
 #include "formats/errors.h"
 
 namespace regwfq::analysis {
 
 namespace {
 
-// Every value as an integer multiple of 10^scale, scale being the smallest exponent in the
-// data: then sums and sums of squares are exact integer arithmetic.
-mpz_class ScaledInteger(const DecimalValue& value, std::int32_t scale) {
-  if (value.digits.empty()) return 0;
-  mpz_class z(value.digits, 10);
-  mpz_class power;
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(value.exponent - scale));
-  z *= power;
-  return value.negative ? mpz_class(-z) : z;
+// 10^scale as a rational, to bring sums in units of 10^scale back to the data's units.
+mpq_class Unit(std::int32_t scale) {
+  const mpz_class power = PowerOfTen(std::abs(static_cast<std::int64_t>(scale)));
+  mpq_class unit = scale >= 0 ? mpq_class(power) : mpq_class(1, power);
+  unit.canonicalize();
+  return unit;
 }
 
 // The nearest Extended to q (ties to even): the quotient is taken to 66 bits, and the bits
@@ -78,14 +76,16 @@ Extended Rounded(const mpq_class& q, const char* what) {
 OneWayAnova ComputeOneWayAnova(const RawData& data) {
   OneWayAnova result;
   result.groups = static_cast<std::int32_t>(data.groups.size());
-  result.per_group = static_cast<std::int32_t>(data.groups.front().values.size());
+  result.per_group = static_cast<std::int32_t>(data.groups.front().values.Count());
   const long k = result.groups;
   const long n = result.per_group;
 
+  // Every value an integer multiple of 10^scale, scale being the smallest exponent in the data:
+  // then sums and sums of squares are exact integer arithmetic.
   std::int32_t scale = std::numeric_limits<std::int32_t>::max();
   for (const RawGroup& group : data.groups) {
-    for (const DecimalValue& value : group.values) {
-      if (!value.digits.empty()) scale = std::min(scale, value.exponent);
+    if (const auto lowest = group.values.Terms().sum.LowestExponent()) {
+      scale = std::min(scale, *lowest);
     }
   }
   if (scale == std::numeric_limits<std::int32_t>::max()) scale = 0;  // every value is 0
@@ -94,24 +94,13 @@ OneWayAnova ComputeOneWayAnova(const RawData& data) {
   std::vector<mpz_class> sums;
   mpz_class total = 0, squares = 0, sum_of_squared_sums = 0;
   for (const RawGroup& group : data.groups) {
-    mpz_class sum = 0;
-    for (const DecimalValue& value : group.values) {
-      const mpz_class x = ScaledInteger(value, scale);
-      sum += x;
-      squares += x * x;
-    }
+    const mpz_class sum = group.values.Terms().sum.In(scale);
+    squares += group.values.Terms().squares.In(2 * scale);
     total += sum;
     sum_of_squared_sums += sum * sum;
     sums.push_back(sum);
   }
-  // 10^scale as a rational, and its square, to bring the sums back to the data's units.
-  mpq_class unit = 1;
-  {
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(scale)));
-    unit = scale >= 0 ? mpq_class(power) : mpq_class(1, power);
-    unit.canonicalize();
-  }
+  const mpq_class unit = Unit(scale);
   const mpq_class unit2 = unit * unit;
 
   // Sums of squares about the group means and the grand mean, exact, so the familiar
@@ -145,6 +134,14 @@ OneWayAnova ComputeOneWayAnova(const RawData& data) {
     result.means.push_back(Rounded(mean * unit, "mean of a group"));
   }
   return result;
+}
+
+Extended GroupMean(const RawGroup& group) {
+  const std::optional<std::int32_t> lowest = group.values.Terms().sum.LowestExponent();
+  if (!lowest || group.values.Count() == 0) return 0;
+  mpq_class mean(group.values.Terms().sum.In(*lowest), group.values.Count());
+  mean.canonicalize();
+  return RoundToExtended(mean * Unit(*lowest));
 }
 
 }  // namespace regwfq::analysis

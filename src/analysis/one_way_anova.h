@@ -26,4 +26,8 @@ struct OneWayAnova {
 // two groups of the same size of at least 2, as ReadRawData leaves it.
 OneWayAnova ComputeOneWayAnova(const RawData& data);
 
+// The group's mean, exact and rounded once to the nearest Extended (an infinity beyond its
+// range, 0 for a group without values), for showing the groups read.
+Extended GroupMean(const RawGroup& group);
+
 }  // namespace regwfq::analysis

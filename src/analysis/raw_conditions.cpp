@@ -49,11 +49,27 @@ bool IsDataFileContent(std::string_view bytes) {
   return !comma;
 }
 
-DataFileContents ReadConditionsFile(const std::string& path, char separator) {
+std::vector<GroupSummary> SummarizeGroups(const RawData& data) {
+  std::vector<GroupSummary> groups;
+  for (const RawGroup& group : data.groups) {
+    groups.push_back({group.label, group.values.Count(), GroupMean(group)});
+  }
+  return groups;
+}
+
+ConditionsFile ConditionsFromRawData(const RawData& data, char separator) {
+  ConditionsFile file;
+  file.contents = ConditionsFromAnova(data, ComputeOneWayAnova(data), separator);
+  file.layout = data.layout;
+  file.groups = SummarizeGroups(data);
+  return file;
+}
+
+ConditionsFile ReadConditionsFile(const std::string& path, char separator,
+                                  std::optional<CsvLayout> layout) {
   const std::string bytes = formats::ReadFileBytes(path);
-  if (IsDataFileContent(bytes)) return ReadDataFile(path);
-  const RawData data = ParseRawData(bytes);
-  return ConditionsFromAnova(data, ComputeOneWayAnova(data), separator);
+  if (IsDataFileContent(bytes)) return {ReadDataFile(path), std::nullopt, {}};
+  return ConditionsFromRawData(ParseRawData(bytes, layout), separator);
 }
 
 }  // namespace regwfq::analysis

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/data_file.h"
 #include "analysis/one_way_anova.h"
@@ -18,9 +21,29 @@ DataFileContents ConditionsFromAnova(const RawData& data, const OneWayAnova& ano
 // lines has a ",". The file's name plays no part.
 bool IsDataFileContent(std::string_view bytes);
 
+// A group as shown to the user once read, so that a file read the wrong way shows at once.
+struct GroupSummary {
+  std::string label;
+  std::int64_t n = 0;
+  Extended mean = 0;  // GroupMean
+};
+std::vector<GroupSummary> SummarizeGroups(const RawData& data);
+
+// What Load made of a file: the data file's texts, and for a CSV file how it was read.
+struct ConditionsFile {
+  DataFileContents contents;
+  std::optional<CsvLayout> layout;   // a CSV file's; nullopt for a data file
+  std::vector<GroupSummary> groups;  // a CSV file's groups
+};
+
+// The texts and groups of raw data, through ComputeOneWayAnova (which may throw).
+ConditionsFile ConditionsFromRawData(const RawData& data, char separator);
+
 // Loads either kind: a data file as ReadDataFile does, a CSV file of raw observations through
-// ReadRawData and ComputeOneWayAnova. Throws as those do; on success the texts are ready for
-// the window (numbers with `separator`, "." in the program).
-DataFileContents ReadConditionsFile(const std::string& path, char separator);
+// ReadRawData (in `layout` when given) and ComputeOneWayAnova. Throws as those do, so a CSV
+// file that fits both layouts throws EAmbiguousLayout when none is given; on success the
+// texts are ready for the window (numbers with `separator`, "." in the program).
+ConditionsFile ReadConditionsFile(const std::string& path, char separator,
+                                  std::optional<CsvLayout> layout = std::nullopt);
 
 }  // namespace regwfq::analysis

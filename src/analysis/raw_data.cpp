@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "analysis/csv_reader.h"
+#include "analysis/one_way_anova.h"
+#include "formats/control_characters.h"
 #include "formats/cp932.h"
 #include "formats/errors.h"
 #include "formats/line_file.h"
@@ -25,109 +27,143 @@ struct GroupBeingRead {
   int line = 0;
 };
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string at -O3.
 std::string Quoted(std::string_view text) {
-  std::string out(1, '\'');
-  return out.append(text).append(1, '\'');
+  std::string quoted(1, '\'');
+  quoted += formats::EchoedText(text);
+  quoted += '\'';
+  return quoted;
 }
+
+std::string Count(std::size_t n) { return IntegerToText(static_cast<std::int64_t>(n)); }
 
 std::string Cell(const CsvRecord& record, std::size_t column) {
   return column < record.fields.size() ? TrimBlanks(record.fields[column]) : std::string();
 }
 
+bool IsBlankCell(std::string_view cell) {
+  return std::all_of(cell.begin(), cell.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
 // Cells up to the last one that is not blank: spreadsheets pad rows with empty cells.
 std::size_t UsedWidth(const CsvRecord& record) {
   std::size_t width = record.fields.size();
-  while (width > 0 && TrimBlanks(record.fields[width - 1]).empty()) --width;
+  while (width > 0 && IsBlankCell(record.fields[width - 1])) --width;
   return width;
 }
 
-bool IsNumber(std::string_view text) { return ParseDecimal(text).has_value(); }
+// The next record with a cell that is not blank: lines of blanks are ignored.
+bool NextUsed(CsvCursor& cursor, CsvRecord& record) {
+  while (cursor.Next(record)) {
+    if (UsedWidth(record) > 0) return true;
+  }
+  return false;
+}
+
+std::string Where(const CsvRecord& record, std::size_t column) {
+  return "Line " + IntegerToText(record.line) + ", column " + Count(column + 1);
+}
 
 DecimalValue ValueAt(const CsvRecord& record, std::size_t column) {
   const std::string text = Cell(record, column);
-  std::optional<DecimalValue> value = ParseDecimal(text);
-  if (!value) {
-    throw EConvertError("Line " + IntegerToText(record.line) + ", column " +
-                        IntegerToText(static_cast<std::int64_t>(column) + 1) + ": " + Quoted(text) +
-                        " is not a number");
-  }
+  DecimalFault fault = DecimalFault::NotANumber;
+  std::optional<DecimalValue> value = ParseDecimal(text, &fault);
+  if (!value) throw EConvertError(Where(record, column) + ": " + DecimalFaultText(text, fault));
   return *std::move(value);
 }
 
-// See the header: the one case where two cells per line can be the wide layout.
-bool IsTwoGroupWide(const std::vector<CsvRecord>& records) {
-  if (records.empty() || IsNumber(Cell(records[0], 1))) return false;  // no header
-  std::unordered_set<std::string> distinct;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const std::string first = Cell(records[r], 0);
-    if (first.empty()) continue;  // a shorter first column
-    if (!IsNumber(first)) return false;
-    distinct.insert(first);
-  }
-  return distinct.size() * 2 > records.size() - 1;
-}
+// What the content says of the layout (see the header).
+enum class Shape { Long, Wide, Either };
 
-CsvLayout DecideLayout(const std::vector<CsvRecord>& records) {
+Shape ShapeOf(std::string_view text) {
+  CsvCursor cursor(text);
+  CsvRecord record;
   std::size_t width = 0;
-  for (const CsvRecord& record : records) width = std::max(width, UsedWidth(record));
-  if (width != 2) return CsvLayout::Wide;
-  return IsTwoGroupWide(records) ? CsvLayout::Wide : CsvLayout::Long;
+  bool first = true, body = false, numbers_first = true;
+  while (NextUsed(cursor, record)) {
+    width = std::max(width, UsedWidth(record));
+    if (!std::exchange(first, false)) {
+      body = true;
+      const std::string cell = Cell(record, 0);
+      if (!cell.empty() && !LooksLikeNumber(cell)) numbers_first = false;
+    }
+  }
+  if (width != 2) return Shape::Wide;
+  return body && numbers_first ? Shape::Either : Shape::Long;
 }
 
-std::vector<GroupBeingRead> ReadLong(const std::vector<CsvRecord>& records) {
+void AddGroup(std::vector<GroupBeingRead>& groups, std::string label, int line) {
+  if (groups.size() == kRawGroupLimit) {
+    throw EConvertError("Line " + IntegerToText(line) + " starts group " +
+                        Count(kRawGroupLimit + 1) + ", " + Quoted(label) +
+                        "; a file may hold at most " + Count(kRawGroupLimit) + " groups");
+  }
+  groups.push_back({{std::move(label), {}}, line});
+}
+
+std::vector<GroupBeingRead> ReadLong(std::string_view text) {
   std::vector<GroupBeingRead> groups;
   std::unordered_map<std::string, std::size_t> index_of;
-  const bool header = !records.empty() && !IsNumber(Cell(records[0], 1));
-  for (std::size_t r = header ? 1 : 0; r < records.size(); ++r) {
-    const CsvRecord& record = records[r];
+  CsvCursor cursor(text);
+  CsvRecord record;
+  for (bool first = true; NextUsed(cursor, record); first = false) {
+    // A header names the columns; its second cell is not a number.
+    if (first && !LooksLikeNumber(Cell(record, 1))) continue;
     const std::string where = "Line " + IntegerToText(record.line);
-    const std::string label = Cell(record, 0);
+    if (UsedWidth(record) > 2) {
+      throw EConvertError(where + " has " + Count(UsedWidth(record)) +
+                          " cells; one value per line means a group label and a value");
+    }
+    std::string label = Cell(record, 0);
     if (label.empty()) throw EConvertError(where + ": the group label (column 1) is empty");
     if (Cell(record, 1).empty()) throw EConvertError(where + ": the value (column 2) is empty");
-    DecimalValue value = ValueAt(record, 1);
-    const auto [it, added] = index_of.try_emplace(label, groups.size());
-    if (added) groups.push_back({{label, {}}, record.line});
-    groups[it->second].group.values.push_back(std::move(value));
+    const DecimalValue value = ValueAt(record, 1);
+    auto it = index_of.find(label);
+    if (it == index_of.end()) {
+      it = index_of.emplace(label, groups.size()).first;
+      AddGroup(groups, std::move(label), record.line);
+    }
+    groups[it->second].group.values.Add(value);
   }
   return groups;
 }
 
-std::vector<GroupBeingRead> ReadWide(const std::vector<CsvRecord>& records) {
-  if (records.empty()) return {};
-  const CsvRecord& header = records[0];
-  std::vector<GroupBeingRead> columns(header.fields.size());
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    columns[c] = {{Cell(header, c), {}}, header.line};
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& record = records[r];
+std::vector<GroupBeingRead> ReadWide(std::string_view text) {
+  CsvCursor cursor(text);
+  CsvRecord record;
+  if (!NextUsed(cursor, record)) return {};
+  const int header_line = record.line;
+  std::vector<GroupBeingRead> columns;
+  for (std::size_t c = 0; c < record.fields.size(); ++c) {
+    AddGroup(columns, Cell(record, c), header_line);
+  }
+  while (NextUsed(cursor, record)) {
     for (std::size_t c = 0; c < record.fields.size(); ++c) {
-      if (Cell(record, c).empty()) continue;
-      DecimalValue value = ValueAt(record, c);
+      if (IsBlankCell(record.fields[c])) continue;
+      const DecimalValue value = ValueAt(record, c);
       if (c >= columns.size() || columns[c].group.label.empty()) {
-        throw EConvertError("Line " + IntegerToText(record.line) + ", column " +
-                            IntegerToText(static_cast<std::int64_t>(c) + 1) +
+        throw EConvertError(Where(record, c) +
                             " holds a value, but the column has no group label in line " +
-                            IntegerToText(header.line));
+                            IntegerToText(header_line));
       }
-      columns[c].group.values.push_back(std::move(value));
+      columns[c].group.values.Add(value);
     }
   }
   std::erase_if(columns, [](const GroupBeingRead& g) { return g.group.label.empty(); });
   return columns;
 }
 
-std::string LayoutText(CsvLayout layout) {
-  return layout == CsvLayout::Long ? " (read as one value per line: group label, value)"
-                                   : " (read as one column per group, labels in the first line)";
-}
+std::string InLayout(CsvLayout layout) { return " (read as " + LayoutText(layout) + ")"; }
 
 void CheckLabels(const std::vector<GroupBeingRead>& groups) {
   for (const GroupBeingRead& g : groups) {
     const std::string where =
         "The group label " + Quoted(g.group.label) + " on line " + IntegerToText(g.line);
-    if (std::any_of(g.group.label.begin(), g.group.label.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 32; })) {
-      throw EConvertError(where + " holds a line break or another control character");
+    if (const auto control = formats::FindControlCharacter(g.group.label)) {
+      throw EConvertError(where + " holds a control character, " + control->shown +
+                          " at character " + Count(control->position) +
+                          " (a line break, a tab or the like)");
     }
     try {
       formats::Cp932Width(g.group.label);
@@ -142,47 +178,127 @@ void CheckSizes(const std::vector<GroupBeingRead>& groups, CsvLayout layout) {
     throw EConvertError((groups.empty()
                              ? std::string("The file holds no groups")
                              : "The file holds only one group, " + Quoted(groups[0].group.label)) +
-                        "; the analysis needs at least 2" + LayoutText(layout));
+                        "; the analysis needs at least 2" + InLayout(layout));
   }
   std::string small;
   for (const GroupBeingRead& g : groups) {
-    if (g.group.values.size() >= 2) continue;
+    if (g.group.values.Count() >= 2) continue;
     small += (small.empty() ? "" : ", ") + Quoted(g.group.label) + " has " +
-             IntegerToText(static_cast<std::int64_t>(g.group.values.size()));
+             IntegerToText(g.group.values.Count());
   }
   if (!small.empty()) {
-    throw EConvertError("Every group needs at least 2 values: " + small + LayoutText(layout));
+    throw EConvertError("Every group needs at least 2 values: " + small + InLayout(layout));
   }
-  const std::size_t n = groups[0].group.values.size();
+  const std::int64_t n = groups[0].group.values.Count();
   if (std::all_of(groups.begin(), groups.end(),
-                  [n](const GroupBeingRead& g) { return g.group.values.size() == n; })) {
+                  [n](const GroupBeingRead& g) { return g.group.values.Count() == n; })) {
     return;
   }
   std::string sizes;
   for (const GroupBeingRead& g : groups) {
     sizes += (sizes.empty() ? "" : ", ") + Quoted(g.group.label) + " " +
-             IntegerToText(static_cast<std::int64_t>(g.group.values.size()));
+             IntegerToText(g.group.values.Count());
   }
   throw EConvertError("The groups differ in size (" + sizes +
                       "); this method needs the same number of values in every group" +
-                      LayoutText(layout));
+                      InLayout(layout));
 }
 
-}  // namespace
-
-RawData ParseRawData(std::string_view bytes) {
-  std::vector<CsvRecord> records = ParseCsv(DecodeSpreadsheetText(bytes));
-  std::erase_if(records, [](const CsvRecord& r) { return UsedWidth(r) == 0; });
-  RawData data;
-  data.layout = DecideLayout(records);
-  std::vector<GroupBeingRead> groups =
-      data.layout == CsvLayout::Long ? ReadLong(records) : ReadWide(records);
+RawData ReadAs(std::string_view text, CsvLayout layout) {
+  std::vector<GroupBeingRead> groups = layout == CsvLayout::Long ? ReadLong(text) : ReadWide(text);
   CheckLabels(groups);
-  CheckSizes(groups, data.layout);
+  CheckSizes(groups, layout);
+  RawData data;
+  data.layout = layout;
   for (GroupBeingRead& g : groups) data.groups.push_back(std::move(g.group));
   return data;
 }
 
-RawData ReadRawData(const std::string& path) { return ParseRawData(formats::ReadFileBytes(path)); }
+LayoutReading TryReadAs(std::string_view text, CsvLayout layout) {
+  LayoutReading reading;
+  reading.layout = layout;
+  try {
+    reading.data = std::make_shared<const RawData>(ReadAs(text, layout));
+  } catch (const EConvertError& e) {
+    reading.refusal = e.what();
+    // The reading is named wherever its refusal is shown.
+    if (reading.refusal.ends_with(InLayout(layout))) {
+      reading.refusal.resize(reading.refusal.size() - InLayout(layout).size());
+    }
+  }
+  return reading;
+}
+
+constexpr std::size_t kGroupsInMessage = 5;
+
+std::string ReadingText(const LayoutReading& reading) {
+  return "as " + LayoutText(reading.layout) + ": " +
+         (reading.data ? GroupsText(*reading.data, kGroupsInMessage) : reading.refusal);
+}
+
+RawData ReadText(std::string_view text, std::optional<CsvLayout> layout) {
+  if (layout) return ReadAs(text, *layout);
+  switch (ShapeOf(text)) {
+    case Shape::Long:
+      return ReadAs(text, CsvLayout::Long);
+    case Shape::Wide:
+      return ReadAs(text, CsvLayout::Wide);
+    case Shape::Either:
+      break;
+  }
+  LayoutReading long_reading = TryReadAs(text, CsvLayout::Long);
+  LayoutReading wide_reading = TryReadAs(text, CsvLayout::Wide);
+  if (!long_reading.data && !wide_reading.data) {
+    throw EConvertError(
+        "The file has two cells per line, every first cell a number, and neither "
+        "reading of it works; " +
+        ReadingText(long_reading) + "; " + ReadingText(wide_reading));
+  }
+  throw EAmbiguousLayout(std::move(long_reading), std::move(wide_reading));
+}
+
+std::string AmbiguousText(const LayoutReading& long_reading, const LayoutReading& wide_reading) {
+  return "The file can be read in two ways, since it has two cells per line and every first "
+         "cell is a number: " +
+         ReadingText(long_reading) + "; " + ReadingText(wide_reading);
+}
+
+}  // namespace
+
+std::string LayoutText(CsvLayout layout) {
+  return layout == CsvLayout::Long ? "one value per line (group label, value)"
+                                   : "one column per group (labels in the first line)";
+}
+
+EAmbiguousLayout::EAmbiguousLayout(LayoutReading long_reading, LayoutReading wide_reading)
+    : EConvertError(AmbiguousText(long_reading, wide_reading)),
+      readings_(std::make_shared<const std::array<LayoutReading, 2>>(
+          std::array<LayoutReading, 2>{std::move(long_reading), std::move(wide_reading)})) {}
+
+const LayoutReading& EAmbiguousLayout::Reading(CsvLayout layout) const {
+  return (*readings_)[layout == CsvLayout::Long ? 0 : 1];
+}
+
+std::string GroupsText(const RawData& data, std::size_t shown) {
+  std::string text = Count(data.groups.size()) + " groups, ";
+  for (std::size_t g = 0; g < data.groups.size() && g < shown; ++g) {
+    const RawGroup& group = data.groups[g];
+    text += (g == 0 ? "" : ", ") + Quoted(group.label) +
+            " (n = " + IntegerToText(group.values.Count()) + ", mean " +
+            formats::RealToTextDigits(GroupMean(group), 15, '.') + ")";
+  }
+  if (data.groups.size() > shown) text += ", …";
+  return text;
+}
+
+RawData ParseRawData(std::string_view bytes, std::optional<CsvLayout> layout) {
+  return ReadText(DecodeSpreadsheetText(bytes), layout);
+}
+
+RawData ReadRawData(const std::string& path, std::optional<CsvLayout> layout) {
+  // The file's bytes go once decoded, so the two are not held together for long.
+  const std::string text = DecodeSpreadsheetText(formats::ReadFileBytes(path));
+  return ReadText(text, layout);
+}
 
 }  // namespace regwfq::analysis

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/decimal_value.h"
+#include "analysis/exact_sums.h"
+#include "formats/errors.h"
 
 namespace regwfq::analysis {
 
@@ -14,7 +20,7 @@ enum class CsvLayout { Long, Wide };
 
 struct RawGroup {
   std::string label;  // UTF-8, blanks at either end removed
-  std::vector<DecimalValue> values;
+  ExactSums values;   // their count, sum and sum of squares
 };
 
 // Observations grouped by condition, in the order the groups first appear in the file.
@@ -23,21 +29,53 @@ struct RawData {
   std::vector<RawGroup> groups;
 };
 
+// The most groups a CSV file may hold, as many as a spreadsheet has columns. Its size, cells
+// per line, digits and exponents are bounded too (kInputFileLimit, kCsvCellLimit and
+// decimal_value.h), so memory stays within a small multiple of the file's size.
+inline constexpr std::size_t kRawGroupLimit = 16384;
+
+// The layout's description in messages, e.g. "one value per line (group label, value)".
+std::string LayoutText(CsvLayout layout);
+
+// One reading of a file that both layouts fit: its groups, or why the checks refuse it.
+struct LayoutReading {
+  CsvLayout layout = CsvLayout::Long;
+  std::shared_ptr<const RawData> data;  // null when refused
+  std::string refusal;
+};
+
+// A two-column file whose first cells are all numbers (group codes, or scores?) was given
+// without a layout: both readings, for the user to choose from. At least one of them is
+// usable; the message names both with their groups.
+class EAmbiguousLayout : public formats::EConvertError {
+ public:
+  EAmbiguousLayout(LayoutReading long_reading, LayoutReading wide_reading);
+  const LayoutReading& Reading(CsvLayout layout) const;
+
+ private:
+  std::shared_ptr<const std::array<LayoutReading, 2>> readings_;
+};
+
 // Reads a CSV file of raw observations (UTF-8 with or without byte-order mark, or Shift-JIS)
 // and checks it for the analysis: every value a number, at least 2 groups, at least 2 values
-// in each and the same number in all, every label one that CP932 can hold, on one line.
-// Lines whose cells are all blank are ignored, and so are blank cells of the wide layout.
+// in each and the same number in all, every label one that CP932 can hold, without control
+// characters. Lines whose cells are all blank are ignored, and so are blank cells of the wide
+// layout.
 //
-// The layout is decided from the content. A line with more than two cells makes the file
-// wide; so does a single column (then a file of one group). With at most two cells per line
-// the file is long, its first line a header when its second cell is not a number, unless
-// there is such a header, every first cell below it is a number, and more than half of those
-// numbers differ from each other: a column of labels repeats each label at least twice, a
-// column of observations does not, so that file is wide with two groups.
+// Without `layout` it is decided from the content. A line with more than two cells makes the
+// file wide; so does a single column (then a file of one group). Two cells per line make it
+// long, its first line a header when its second cell is not a number, unless every first cell
+// below the first line is a number: then the file fits both layouts, no rule on the content
+// can tell which is meant, and EAmbiguousLayout is thrown (an EConvertError naming both
+// readings' groups or refusals; when neither reading is usable, a plain EConvertError).
 //
 // File errors throw EInOutError; anything wrong in the content throws EConvertError with a
-// message naming the line and column, or the groups.
-RawData ReadRawData(const std::string& path);
-RawData ParseRawData(std::string_view bytes);
+// message naming the line and column, the groups, or the limit.
+RawData ReadRawData(const std::string& path, std::optional<CsvLayout> layout = std::nullopt);
+RawData ParseRawData(std::string_view bytes, std::optional<CsvLayout> layout = std::nullopt);
+
+// The groups as a message lists them: "'A' (n = 4, mean 2.5), …", the first `shown` of them
+// and then how many more.
+std::string GroupsText(const RawData& data, std::size_t shown);
 
 }  // namespace regwfq::analysis

@@ -188,8 +188,9 @@ void TForm1::LoadButtonClick() {
     OpenDialog1.Title = QString::fromUtf8("ファイル名");
     if (!OpenDialog1.Execute(dialogs_, this)) return;
     const std::string path = OpenDialog1.FileName.toStdString();
-    LoadDataFile(path, *MSWGEdit, *NEdit, *StringGrid1);
-    kept_files_.Loaded(path);
+    if (LoadDataFile(path, *MSWGEdit, *NEdit, *StringGrid1, dialogs_, this)) {
+      kept_files_.Loaded(path);
+    }
   } catch (...) {
     ShowCurrentException(dialogs_, this);
   }

@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 #include "ui/design_font.h"
+#include "ui/reading_choice_dialog.h"
 
 namespace regwfq::ui {
 
@@ -53,6 +54,13 @@ void QtUserDialogs::ShowError(QWidget* parent, const QString& caption, const QSt
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
   box.setFont(DesignFont(12));
   box.exec();
+}
+
+std::optional<int> QtUserDialogs::ChooseReading(QWidget* parent, const QString& caption,
+                                                const QString& question,
+                                                const std::vector<ReadingChoice>& readings) {
+  ReadingChoiceDialog dialog(parent, caption, question, readings);
+  return dialog.Choose();
 }
 
 bool FileDialog::Execute(UserDialogs& dialogs, QWidget* parent) {

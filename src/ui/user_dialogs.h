@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace regwfq::ui {
 
 enum class FileDialogKind { Open, Save };
+
+// One way of reading a file, as the window offers it for the user's choice.
+struct ReadingChoice {
+  QString title;                               // how the file is read
+  QString refusal;                             // why this reading cannot be used; empty when it can
+  std::vector<std::array<QString, 3>> groups;  // label, n and mean of each group it gives
+};
 
 // Everything the window asks of the user modally. The window app answers with real Qt
 // dialogs; tests script the answers.
@@ -25,6 +34,11 @@ class UserDialogs {
                                       const QString& details) = 0;
   // The same with the error icon.
   virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // Asks which of the readings is meant, showing each one's groups or refusal; the index of
+  // the reading chosen (never a refused one), or nullopt when the user cancels.
+  virtual std::optional<int> ChooseReading(QWidget* parent, const QString& caption,
+                                           const QString& question,
+                                           const std::vector<ReadingChoice>& readings) = 0;
 };
 
 class QtUserDialogs : public UserDialogs {
@@ -35,6 +49,8 @@ class QtUserDialogs : public UserDialogs {
   void ShowMessageWithDetails(QWidget* parent, const QString& caption, const QString& text,
                               const QString& details) override;
   void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
+  std::optional<int> ChooseReading(QWidget* parent, const QString& caption, const QString& question,
+                                   const std::vector<ReadingChoice>& readings) override;
 };
 
 // A file dialog component of the main window: the title its command sets before each use and

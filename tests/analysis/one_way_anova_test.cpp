@@ -45,6 +45,17 @@ std::vector<Certified> ReadCertified() {
   return out;
 }
 
+// The two-column sets give a treatment code and a response per line, which the wide layout
+// fits too: they are read in the layout they are written in.
+RawData ReadNist(const std::string& name) {
+  const std::string path = kNistDir + name + ".csv";
+  try {
+    return ReadRawData(path);
+  } catch (const EAmbiguousLayout&) {
+    return ReadRawData(path, CsvLayout::Long);
+  }
+}
+
 // The certified values carry 15 significant digits, so an exact computation rounded once
 // agrees with them within half a unit of the 15th digit: 5e-15 relative, 1e-14 with margin.
 // (The requirement is 12 digits; SmLs07-09 have 13 constant leading digits.)
@@ -53,7 +64,7 @@ TEST(OneWayAnovaTest, MatchesEveryNistCertifiedValue) {
   ASSERT_EQ(sets.size(), 11u);
   for (const Certified& c : sets) {
     SCOPED_TRACE(c.name);
-    const RawData data = ReadRawData(kNistDir + c.name + ".csv");
+    const RawData data = ReadNist(c.name);
     const OneWayAnova a = ComputeOneWayAnova(data);
     EXPECT_EQ(a.df_between, c.df_between);
     EXPECT_EQ(a.df_within, c.df_within);
@@ -78,7 +89,7 @@ TEST(OneWayAnovaTest, MatchesEveryNistCertifiedValue) {
 
 // SmLs07: nine groups of 21 around 1000000000000.2 + tau_i; the means are exact decimals.
 TEST(OneWayAnovaTest, NistMeansWithThirteenConstantDigits) {
-  const OneWayAnova a = ComputeOneWayAnova(ReadRawData(kNistDir + "SmLs07.csv"));
+  const OneWayAnova a = ComputeOneWayAnova(ReadNist("SmLs07"));
   ASSERT_EQ(a.means.size(), 9u);
   EXPECT_EQ(a.per_group, 21);
   EXPECT_EQ(a.means[0], 1000000000000.4L);
@@ -91,7 +102,7 @@ TEST(OneWayAnovaTest, NistMeansWithThirteenConstantDigits) {
 TEST(OneWayAnovaTest, EveryResultIsTheNearestExtended) {
   // Groups {0, 1, 0} and {1, 2, 2}: means 1/3 and 5/3, grand mean 1; SS between 2 * 3 * (2/3)^2
   // = 8/3, SS within 2/3 + 2/3 = 4/3, df 1 and 4, MS within 1/3, F 8.
-  const OneWayAnova a = ComputeOneWayAnova(ParseRawData("A,B\n0,1\n1,2\n0,2\n"));
+  const OneWayAnova a = ComputeOneWayAnova(ParseRawData("A,B\n0,1\n1,2\n0,2\n", CsvLayout::Wide));
   EXPECT_EQ(a.means[0], 1.0L / 3.0L);
   EXPECT_EQ(a.means[1], 5.0L / 3.0L);
   EXPECT_EQ(a.ss_between, 8.0L / 3.0L);
@@ -101,7 +112,8 @@ TEST(OneWayAnovaTest, EveryResultIsTheNearestExtended) {
   EXPECT_EQ(a.f, 8.0L);
 
   // Decimal values with exponents: {0.1, 0.3} and {2E-1, 4e-1}: means 0.2 and 0.3.
-  const OneWayAnova b = ComputeOneWayAnova(ParseRawData("A,B\n0.1,2E-1\n0.3,4e-1\n"));
+  const OneWayAnova b =
+      ComputeOneWayAnova(ParseRawData("A,B\n0.1,2E-1\n0.3,4e-1\n", CsvLayout::Wide));
   EXPECT_EQ(b.means[0], 0.2L);
   EXPECT_EQ(b.means[1], 0.3L);
   EXPECT_EQ(b.ss_within, 0.04L);
@@ -109,7 +121,8 @@ TEST(OneWayAnovaTest, EveryResultIsTheNearestExtended) {
   EXPECT_EQ(b.f, 0.5L);
 
   // Huge and tiny magnitudes in one file: the means are still the nearest Extended.
-  const OneWayAnova c = ComputeOneWayAnova(ParseRawData("A,B\n1e300,1e-300\n2e300,3e-300\n"));
+  const OneWayAnova c =
+      ComputeOneWayAnova(ParseRawData("A,B\n1e300,1e-300\n2e300,3e-300\n", CsvLayout::Wide));
   EXPECT_EQ(c.means[0], 1.5e300L);
   EXPECT_EQ(c.means[1], 2e-300L);
 }
@@ -129,7 +142,7 @@ TEST(OneWayAnovaTest, RefusesWhatHasNoAnalysis) {
   };
   for (const auto& c : cases) {
     try {
-      ComputeOneWayAnova(ParseRawData(c.bytes));
+      ComputeOneWayAnova(ParseRawData(c.bytes, CsvLayout::Wide));
       ADD_FAILURE() << c.bytes << ": no error";
     } catch (const formats::EConvertError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();

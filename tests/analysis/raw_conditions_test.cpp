@@ -37,7 +37,10 @@ TEST(RawConditionsTest, ReadsEitherKindWhateverItsName) {
   TempDir dir;
   // A data file named .csv is still a data file, its texts as they are.
   WriteBytes(dir / "stored.csv", "2.5\r\n10\r\n2\r\nA\r\n3.1\r\nB\r\n4.2\r\n");
-  const DataFileContents stored = ReadConditionsFile((dir / "stored.csv").string(), ',');
+  const ConditionsFile stored_file = ReadConditionsFile((dir / "stored.csv").string(), ',');
+  EXPECT_FALSE(stored_file.layout);
+  EXPECT_TRUE(stored_file.groups.empty());
+  const DataFileContents& stored = stored_file.contents;
   EXPECT_EQ(stored.mswg, "2.5");
   EXPECT_EQ(stored.n, "10");
   ASSERT_EQ(stored.conditions.size(), 2u);
@@ -46,7 +49,14 @@ TEST(RawConditionsTest, ReadsEitherKindWhateverItsName) {
   // Raw data: MSWG and the means with 21 digits and the separator asked for, N as an integer.
   // A = {1, 2, 2}, B = {4, 5, 6}: means 5/3 and 5, SS within 2/3 + 2, MSWG 2/3.
   WriteBytes(dir / "raw.txt", "条件,値\r\nA,1\r\nB,4\r\nA,2\r\nB,5\r\nA,2\r\nB,6\r\n");
-  const DataFileContents raw = ReadConditionsFile((dir / "raw.txt").string(), ',');
+  const ConditionsFile raw_file = ReadConditionsFile((dir / "raw.txt").string(), ',');
+  EXPECT_EQ(raw_file.layout, CsvLayout::Long);
+  ASSERT_EQ(raw_file.groups.size(), 2u);
+  EXPECT_EQ(raw_file.groups[0].label, "A");
+  EXPECT_EQ(raw_file.groups[0].n, 3);
+  EXPECT_EQ(raw_file.groups[0].mean, 5.0L / 3.0L);
+  EXPECT_EQ(raw_file.groups[1].mean, 5.0L);
+  const DataFileContents& raw = raw_file.contents;
   EXPECT_EQ(raw.mswg, "0,666666666666666666685");
   EXPECT_EQ(raw.n, "3");
   ASSERT_EQ(raw.conditions.size(), 2u);
@@ -54,6 +64,22 @@ TEST(RawConditionsTest, ReadsEitherKindWhateverItsName) {
   EXPECT_EQ(raw.conditions[0].mean, "1,66666666666666666663");
   EXPECT_EQ(raw.conditions[1].label, "B");
   EXPECT_EQ(raw.conditions[1].mean, "5");
+}
+
+// A file that fits both layouts is read only in the layout asked for.
+TEST(RawConditionsTest, AFileOfBothLayoutsNeedsOne) {
+  TempDir dir;
+  WriteBytes(dir / "both.csv", "Control,Treatment\r\n1,3\r\n1,4\r\n2,5\r\n2,6\r\n");
+  const std::string path = (dir / "both.csv").string();
+  EXPECT_THROW(ReadConditionsFile(path, '.'), EAmbiguousLayout);
+  const ConditionsFile wide = ReadConditionsFile(path, '.', CsvLayout::Wide);
+  ASSERT_EQ(wide.contents.conditions.size(), 2u);
+  EXPECT_EQ(wide.contents.conditions[0].label, "Control");
+  EXPECT_EQ(wide.contents.n, "4");
+  const ConditionsFile long_file = ReadConditionsFile(path, '.', CsvLayout::Long);
+  ASSERT_EQ(long_file.contents.conditions.size(), 2u);
+  EXPECT_EQ(long_file.contents.conditions[1].label, "2");
+  EXPECT_EQ(long_file.contents.n, "2");
 }
 
 TEST(RawConditionsTest, ARefusedRawFileThrowsTheReadersMessage) {

@@ -1,6 +1,7 @@
 // regwfq-cli --raw: the ANOVA table of raw observations, the data file, the report, refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -43,6 +44,20 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
+// The two-column sets give a treatment code and a response per line, which fits the wide
+// layout too, so they are read with --layout long; the others have a column per treatment.
+std::vector<std::string> NistArguments(const std::string& name) {
+  const std::string path = kNistDir + name + ".csv";
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  std::vector<std::string> args = {"--raw", path};
+  if (std::count(first.begin(), first.end(), ',') == 1) {
+    args.insert(args.end(), {"--layout", "long"});
+  }
+  return args;
+}
+
 // Every NIST StRD one-way set: the printed table agrees with the certified values (15 digits
 // printed, 12 asked for; the certified values are rounded to 15), and the data file holds
 // N, k and MSWG as integers and 21-digit texts.
@@ -58,8 +73,9 @@ TEST(CliRawTest, NistSetsGiveTheCertifiedTableAndTheirDataFile) {
     SCOPED_TRACE(name);
     ++sets;
     CliSandbox sandbox;
-    const CliResult r =
-        sandbox.Run({"--raw", kNistDir + name + ".csv", "--write-data", "data.txt"});
+    std::vector<std::string> args = NistArguments(name);
+    args.insert(args.end(), {"--write-data", "data.txt"});
+    const CliResult r = sandbox.Run(args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto rows = TableRows(r.out);
     ASSERT_EQ(rows["Between"].size(), 4u) << r.out;
@@ -92,8 +108,10 @@ TEST(CliRawTest, NistSetsGiveTheCertifiedTableAndTheirDataFile) {
 // the same numbers given as a data file.
 TEST(CliRawTest, DataFileAndReportOfAHardSet) {
   CliSandbox sandbox;
-  const CliResult r = sandbox.Run({"--raw", kNistDir + "SmLs07.csv", "--write-data", "data.txt",
-                                   "--alpha", "1", "--output", "raw-report.txt"});
+  std::vector<std::string> args = NistArguments("SmLs07");
+  args.insert(args.end(),
+              {"--write-data", "data.txt", "--alpha", "1", "--output", "raw-report.txt"});
+  const CliResult r = sandbox.Run(args);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> data = Lines(ReadBytes(sandbox / "data.txt"));
   ASSERT_EQ(data.size(), 21u);
@@ -137,6 +155,137 @@ TEST(CliRawTest, ARefusedFileWritesNothing) {
   }
 }
 
+// Control,Treatment / 1,3 / 1,4 / 2,5 / 2,6: two groups of four scores, or groups 1 and 2 of two?
+// Without --layout the file is refused naming both readings; with it, read as asked. A file
+// whose first column holds words is read without being asked.
+TEST(CliRawTest, ATwoColumnFileOfNumbersNeedsALayout) {
+  const std::string kBoth = "Control,Treatment\r\n1,3\r\n1,4\r\n2,5\r\n2,6\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> layout;
+    int exit_code;
+    std::vector<std::string> out_parts;  // in this order
+    std::vector<std::string> err_parts;
+  } cases[] = {
+      {"both readings, none chosen",
+       kBoth,
+       {},
+       1,
+       {},
+       {"the file can be read in two ways",
+        "  --layout long, one value per line (group label, value): 2 groups, '1' (n = 2, mean "
+        "3.5), '2' (n = 2, mean 5.5)\n",
+        "  --layout wide, one column per group (labels in the first line): 2 groups, 'Control' "
+        "(n = 4, mean 1.5), 'Treatment' (n = 4, mean 4.5)\n",
+        "Give --layout long or --layout wide to choose.\n"}},
+      {"wide chosen",
+       kBoth,
+       {"--layout", "wide"},
+       0,
+       {"Groups, read as one column per group (labels in the first line):\n", "Control    4  1.5\n",
+        "Treatment  4  4.5\n", "Between  18 ", "Within   6 "},
+       {}},
+      {"long chosen",
+       kBoth,
+       {"--layout", "long"},
+       0,
+       {"Groups, read as one value per line (group label, value):\n", "1      2  3.5\n",
+        "2      2  5.5\n", "Between  4 ", "Within   1 "},
+       {}},
+      {"only the wide reading works, still not guessed",
+       "A,B\n1.5,3\n2.5,4\n3.5,5\n",
+       {},
+       1,
+       {},
+       {"--layout long, one value per line (group label, value): Every group needs at least 2 "
+        "values: '1.5' has 1",
+        "--layout wide, one column per group (labels in the first line): 2 groups, 'A' (n = 3"}},
+      {"words in the first column",
+       "g,v\nA,1\nA,2\nB,3\nB,4\n",
+       {},
+       0,
+       {"Groups, read as one value per line (group label, value):\nGroup  n  Mean\n",
+        "A      2  1.5\nB      2  3.5\n\nSource"},
+       {}},
+      {"three columns",
+       "A,B,C\n1,2,3\n2,3,5\n",
+       {},
+       0,
+       {"read as one column per group", "A      2  1.5\n", "C      2  4\n"},
+       {}},
+      {"decimal commas",
+       "A,B\n\"1,5\",\"2,5\"\n\"3,5\",\"4,5\"\n",
+       {},
+       1,
+       {},
+       {"'1,5' is not a number (the decimal separator is '.')"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliSandbox sandbox;
+    WriteBytes(sandbox / "raw.csv", c.bytes);
+    WriteBytes(sandbox / "old.txt", "old contents\r\n");
+    std::vector<std::string> args = {"--raw", "raw.csv", "--write-data", "old.txt"};
+    args.insert(args.end(), c.layout.begin(), c.layout.end());
+    const CliResult r = sandbox.Run(args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    std::size_t at = 0;
+    for (const std::string& part : c.out_parts) {
+      at = r.out.find(part, at);
+      EXPECT_NE(at, std::string::npos) << part << "\nin\n" << r.out;
+    }
+    for (const std::string& part : c.err_parts) {
+      EXPECT_NE(r.err.find(part), std::string::npos) << part << "\nin\n" << r.err;
+    }
+    if (c.exit_code != 0) {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(ReadBytes(sandbox / "old.txt"), "old contents\r\n");
+    }
+  }
+}
+
+// What regwfq-cli prints of a file's content is escaped and bounded: an escape sequence, BEL or
+// NUL never reaches the terminal, nor a line of megabytes.
+TEST(CliRawTest, HostileCellsAreEchoedEscaped) {
+  const struct {
+    const char* name;
+    std::string cell;
+    const char* echoed;
+  } cases[] = {
+      {"clear screen and bell", "x\x1B[2J\x07y", "'x\\x1B[2J\\x07y' is not a number"},
+      {"NUL", std::string("x\0y", 3), "'x\\x00y' is not a number"},
+      {"a line of megabytes", std::string(30'000'000, 'z'), "'zzzzzzzzzz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliSandbox sandbox;
+    WriteBytes(sandbox / "raw.csv", "A,B,C\n1,2,3\n4,5," + c.cell + "\n");
+    const CliResult r = sandbox.Run({"--raw", "raw.csv"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.echoed), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find_first_of(std::string("\x1B\x07\0", 3)), std::string::npos);
+    EXPECT_LT(r.err.size(), 300u);
+  }
+}
+
+// Inputs beyond the stated limits are refused with a message naming the limit, before memory in
+// proportion to them is taken: an endless file, a line of too many cells.
+TEST(CliRawTest, InputsBeyondTheLimitsAreRefused) {
+  CliSandbox sandbox;
+  CliResult r = sandbox.Run({"--raw", "/dev/zero", "--write-data", "d.txt"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "/dev/zero: The file is larger than 64 MiB, the most an input file may hold.\n");
+
+  std::string cells;
+  for (int i = 0; i < 5'000'000; ++i) cells += "a,";
+  WriteBytes(sandbox / "raw.csv", cells + "\n");
+  r = sandbox.Run({"--raw", "raw.csv", "--write-data", "d.txt"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "raw.csv: Line 1 has more than 16384 cells, the most a line may have.\n");
+  EXPECT_EQ(sandbox.Files(), std::vector<std::string>{"raw.csv"});
+}
+
 TEST(CliRawTest, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"--raw"},
@@ -148,6 +297,8 @@ TEST(CliRawTest, UsageErrors) {
       {"--raw", "raw.csv", "--json", "j.json", "--summary"},
       {"--raw", "raw.csv", "--write-data", "w.txt", "--alpha", "1"},
       {"--raw", "raw.csv", "--log"},
+      {"--raw", "raw.csv", "--layout", "diagonal"},
+      {"d.txt", "--layout", "long", "--output", "r.txt"},
   };
   for (const auto& args : cases) {
     CliSandbox sandbox;

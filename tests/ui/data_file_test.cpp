@@ -1,5 +1,7 @@
 // Load and Save through the window's buttons, with the file dialogs answered by the test.
 #include <QPushButton>
+#include <array>
+#include <optional>
 
 #include "window_fixture.h"
 
@@ -130,6 +132,11 @@ TEST_F(DataFileTest, ABadFileLeavesTheWindowAsItWas) {
       {"not Shift-JIS", "1\r\n2\r\n1\r\n\x82\r\n1\r\n", ""},
       {"CSV of unequal groups", "A,1\r\nA,2\r\nB,3\r\nB,4\r\nB,5\r\n", "'A' 2, 'B' 3"},
       {"CSV with a value not a number", "g,v\r\nA,1\r\nA,x\r\nB,3\r\nB,4\r\n", "Line 3, column 2"},
+      {"a tab in a label", "1\r\n2\r\n2\r\nA\r\n1\r\nB\tC\r\n2\r\n",
+       "Line 6 of the data file, the label of condition 2, holds a control character, \\x09"},
+      {"count above the limit", "1\r\n2\r\n16385\r\n", "at most 16384"},
+      {"CSV label with a line break", "A,1\r\nA,2\r\n\"B\r\nC\",3\r\n\"B\r\nC\",4\r\n",
+       "holds a control character, \\x0D at character 2"},
   };
   TypeInto(form->MSWGEdit, "32");
   TypeIntoCell(2, 1, "B");
@@ -164,16 +171,15 @@ TEST_F(DataFileTest, LoadsACsvFileOfRawData) {
   form->AEdit->setText("1");
   Load(Path("scores.csv"));
 
-  ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+  // The groups read are shown, so a file read the wrong way shows at once.
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_FALSE(dialogs.boxes[0].error);
+  EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QString::fromUtf8(
+      "CSV ファイルを「1 行に 1 値 (1 列目が群のラベル、2 列目が値)」として読み込みま"
+      "した。2 群:\n\nモルヒネ  (n = 3、平均値 1.66666666666667)\n生理, 食塩水  (n = "
+      "3、平均値 5)")))
+      << dialogs.boxes[0].text.toStdString();
   EXPECT_EQ(form->MSWGEdit->text(), "0.666666666666666666685");
-  EXPECT_EQ(form->NEdit->text(), "3");
-  EXPECT_EQ(form->AEdit->text(), "1");
-  ASSERT_EQ(grid->ColCount(), 3);
-  EXPECT_EQ(grid->Cell(1, 0), "条件 1");
-  EXPECT_EQ(grid->Cell(1, 1), "モルヒネ");
-  EXPECT_EQ(grid->Cell(1, 2), "1.66666666666666666663");
-  EXPECT_EQ(grid->Cell(2, 0), "条件 2");
-  EXPECT_EQ(grid->Cell(2, 1), "生理, 食塩水");
   EXPECT_EQ(grid->Cell(2, 2), "5");
 }
 
@@ -190,6 +196,90 @@ TEST_F(DataFileTest, AFailedSaveKeepsTheFileThatWasThere) {
   Save(Path("no-such-folder/data.txt"));
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_TRUE(dialogs.boxes[0].error);
+}
+
+// Control,Treatment / 1,3 / 1,4 / 2,5 / 2,6 fits both layouts: the window asks which reading
+// is meant, showing the groups of each, and loads the one chosen; a cancel changes nothing.
+TEST_F(DataFileTest, ACsvFileOfBothLayoutsAsksWhichReadingIsMeant) {
+  WriteBytes(dir / "both.csv", "Control,Treatment\r\n1,3\r\n1,4\r\n2,5\r\n2,6\r\n");
+  const struct {
+    const char* name;
+    std::optional<int> answer;
+    std::vector<QString> labels;  // empty: nothing loaded
+    QString n;
+  } cases[] = {
+      {"one value per line", 0, {"1", "2"}, "2"},
+      {"one column per group", 1, {"Control", "Treatment"}, "4"},
+      {"cancelled", std::nullopt, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetConditions({{"p", "1"}, {"q", "2"}, {"r", "3"}});
+    form->NEdit->setText("???");
+    const Snapshot before = Take();
+    dialogs.boxes.clear();
+    dialogs.reading_requests.clear();
+    dialogs.reading_answers.push_back(c.answer);
+    Load(Path("both.csv"));
+
+    ASSERT_EQ(dialogs.reading_requests.size(), 1u);
+    const auto& request = dialogs.reading_requests[0];
+    EXPECT_EQ(request.caption, "regwfq");
+    EXPECT_TRUE(request.question.contains(QString::fromUtf8("2 通りに読めます")));
+    ASSERT_EQ(request.readings.size(), 2u);
+    EXPECT_EQ(request.readings[0].title,
+              QString::fromUtf8("1 行に 1 値 (1 列目が群のラベル、2 列目が値)"));
+    EXPECT_EQ(request.readings[1].title, QString::fromUtf8("1 列に 1 群 (1 行目が群のラベル)"));
+    using Row = std::array<QString, 3>;
+    EXPECT_EQ(request.readings[0].groups, (std::vector<Row>{{"1", "2", "3.5"}, {"2", "2", "5.5"}}));
+    EXPECT_EQ(request.readings[1].groups,
+              (std::vector<Row>{{"Control", "4", "1.5"}, {"Treatment", "4", "4.5"}}));
+    EXPECT_TRUE(request.readings[0].refusal.isEmpty());
+    EXPECT_TRUE(dialogs.boxes.empty()) << "the dialog has shown the groups";
+    if (c.labels.empty()) {
+      EXPECT_EQ(Take(), before);
+      continue;
+    }
+    ASSERT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->Cell(1, 1), c.labels[0]);
+    EXPECT_EQ(grid->Cell(2, 1), c.labels[1]);
+    EXPECT_EQ(form->NEdit->text(), c.n);
+  }
+}
+
+// A reading the checks refuse is shown with its reason and cannot be chosen.
+TEST_F(DataFileTest, AReadingThatCannotBeUsedShowsWhy) {
+  WriteBytes(dir / "scores.csv", "A,B\r\n1.5,3\r\n2.5,4\r\n3.5,5\r\n");
+  dialogs.reading_answers.push_back(1);
+  Load(Path("scores.csv"));
+  ASSERT_EQ(dialogs.reading_requests.size(), 1u);
+  const auto& readings = dialogs.reading_requests[0].readings;
+  ASSERT_EQ(readings.size(), 2u);
+  EXPECT_TRUE(readings[0].groups.empty());
+  EXPECT_TRUE(readings[0].refusal.contains("'1.5' has 1")) << readings[0].refusal.toStdString();
+  EXPECT_TRUE(readings[1].refusal.isEmpty());
+  EXPECT_EQ(grid->Cell(1, 1), "A");
+  EXPECT_EQ(grid->Cell(2, 2), "4");
+}
+
+// Many groups: the message names the first ten, its details every one.
+TEST_F(DataFileTest, ManyGroupsAreListedInTheDetails) {
+  std::string header = "G1", row1 = "1", row2 = "2";
+  for (int g = 2; g <= 12; ++g) {
+    header.append(",G").append(std::to_string(g));
+    row1.append(",").append(std::to_string(g));
+    row2.append(",").append(std::to_string(g + 1));
+  }
+  WriteBytes(dir / "wide.csv", header + "\n" + row1 + "\n" + row2 + "\n");
+  Load(Path("wide.csv"));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  const auto& box = dialogs.boxes[0];
+  EXPECT_TRUE(box.text.contains(QString::fromUtf8("12 群")));
+  EXPECT_TRUE(box.text.contains(QString::fromUtf8("G10  (n = 2、平均値 10.5)")));
+  EXPECT_FALSE(box.text.contains("G11"));
+  EXPECT_TRUE(box.text.contains(QString::fromUtf8("ほか 2 群")));
+  EXPECT_TRUE(box.details.contains(QString::fromUtf8("G12  (n = 2、平均値 12.5)")));
+  EXPECT_EQ(grid->ColCount(), 13);
 }
 
 TEST_F(DataFileTest, CancelDoesNothingAndDialogsOfferTheLastName) {

@@ -16,10 +16,16 @@ const std::string kDataFile = "32\r\n8\r\n3\r\nMS\r\n4\r\nMM\r\n10\r\nSS\r\n11\r
 class KeptFilesTest : public WindowTest {
  protected:
   void Answer(const char* name) { dialogs.file_answers.push_back(Path(name)); }
+  // A CSV file's load ends with the message naming its groups; nothing else may show.
   void Load(const char* name) {
     Answer(name);
     form->LoadButton->click();
-    ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+    for (const ScriptedDialogs::Box& box : dialogs.boxes) {
+      ASSERT_FALSE(box.error) << box.text.toStdString();
+      ASSERT_TRUE(box.text.startsWith(QString::fromUtf8("CSV ファイルを")))
+          << box.text.toStdString();
+    }
+    dialogs.boxes.clear();
   }
 };
 
@@ -104,6 +110,19 @@ TEST_F(KeptFilesTest, SaveKeepsALoadedCsvFile) {
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_TRUE(std::filesystem::exists(dir / "d.txt"));
   EXPECT_EQ(ReadBytes(dir / "x.csv"), csv);
+}
+
+// A CSV file whose reading the user declined to choose was not loaded: it is kept no more
+// than any other file.
+TEST_F(KeptFilesTest, ACsvFileNotLoadedIsNotKept) {
+  WriteBytes(dir / "both.csv", "Control,Treatment\r\n1,3\r\n1,4\r\n2,5\r\n2,6\r\n");
+  dialogs.reading_answers.push_back(std::nullopt);
+  Load("both.csv");
+  ASSERT_EQ(dialogs.reading_requests.size(), 1u);
+  Answer("both.csv");
+  form->SaveButton->click();
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+  EXPECT_EQ(ReadBytes(dir / "both.csv").substr(0, 12), "?????\r\n???\r\n");
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ int main(int argc, char* argv[]) {
 
   if (argc > 2) {
     try {
-      regwfq::ui::LoadDataFile(argv[2], *form.MSWGEdit, *form.NEdit, *form.StringGrid1);
+      regwfq::ui::LoadDataFile(argv[2], *form.MSWGEdit, *form.NEdit, *form.StringGrid1, dialogs,
+                               &form);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "%s: %s\n", argv[2], error.what());
       return 1;

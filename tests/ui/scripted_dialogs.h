@@ -29,6 +29,13 @@ class ScriptedDialogs : public UserDialogs {
   std::vector<FileRequest> file_requests;
   std::vector<Box> boxes;
   std::function<void(const Box&)> on_box;  // runs while the "modal" box is up
+  struct ReadingRequest {
+    QString caption;
+    QString question;
+    std::vector<ReadingChoice> readings;
+  };
+  std::deque<std::optional<int>> reading_answers;  // nullopt: cancel; none left: cancel
+  std::vector<ReadingRequest> reading_requests;
 
   std::optional<QString> ChooseFile(QWidget*, FileDialogKind kind, const QString& title,
                                     const QString& file_name) override {
@@ -52,6 +59,14 @@ class ScriptedDialogs : public UserDialogs {
   }
   void ShowError(QWidget*, const QString& caption, const QString& text) override {
     Record({caption, text, true});
+  }
+  std::optional<int> ChooseReading(QWidget*, const QString& caption, const QString& question,
+                                   const std::vector<ReadingChoice>& readings) override {
+    reading_requests.push_back({caption, question, readings});
+    if (reading_answers.empty()) return std::nullopt;
+    const std::optional<int> answer = reading_answers.front();
+    reading_answers.pop_front();
+    return answer;
   }
 
  private:
