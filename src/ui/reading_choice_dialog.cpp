@@ -25,6 +25,7 @@ QTableWidget* GroupsTable(const ReadingChoice& reading, QWidget* parent) {
   table->verticalHeader()->setVisible(false);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setFocusPolicy(Qt::NoFocus);  // a table to read; the buttons are what is chosen
   table->setWordWrap(false);
   for (int row = 0; row < table->rowCount(); ++row) {
     for (int column = 0; column < 3; ++column) {
