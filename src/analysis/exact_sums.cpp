@@ -1,6 +1,8 @@
 #include "analysis/exact_sums.h"
 
-#include <iterator>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "analysis/exact_terms.h"
 
@@ -11,7 +13,7 @@ namespace {
 // Terms of distinct exponents kept before they are folded into one: few enough that memory
 // stays small per group, many enough that folding (work in proportion to the spread of the
 // exponents) is rare.
-constexpr std::size_t kTermsBeforeFold = 64;
+constexpr std::size_t kTermsBeforeFold = 128;
 
 }  // namespace
 
@@ -22,35 +24,50 @@ mpz_class PowerOfTen(std::int64_t k) {
 }
 
 void DecimalSum::Add(const mpz_class& c, std::int32_t e) {
-  auto [it, added] = terms_.try_emplace(e, c);
-  if (!added) it->second += c;
+  const auto at = std::lower_bound(terms_.begin(), terms_.end(), e,
+                                   [](const Term& term, std::int32_t x) { return term.first < x; });
+  if (at != terms_.end() && at->first == e) {
+    at->second += c;
+    return;
+  }
+  terms_.emplace(at, e, c);
   if (terms_.size() > kTermsBeforeFold) Fold();
 }
 
 std::optional<std::int32_t> DecimalSum::LowestExponent() const {
   if (terms_.empty()) return std::nullopt;
-  return terms_.begin()->first;
+  return terms_.front().first;
 }
+
+namespace {
+
+// Σ c·10^(e − e_first) over terms[first, last), ascending by e. The halves are combined, so every
+// product is about as large as the span of exponents it covers; adding the terms one by one at
+// the lowest exponent would cost the whole span for each of them.
+mpz_class Combine(const std::vector<DecimalSum::Term>& terms, std::size_t first, std::size_t last) {
+  if (last - first == 1) return terms[first].second;
+  const std::size_t mid = first + (last - first) / 2;
+  mpz_class total = Combine(terms, mid, last);
+  total *= PowerOfTen(static_cast<std::int64_t>(terms[mid].first) - terms[first].first);
+  total += Combine(terms, first, mid);
+  return total;
+}
+
+}  // namespace
 
 mpz_class DecimalSum::In(std::int32_t scale) const {
   if (terms_.empty()) return 0;
-  // Horner's rule from the highest exponent down: each step multiplies by 10 to the gap only.
-  mpz_class total = 0;
-  std::int32_t at = terms_.rbegin()->first;
-  for (auto it = terms_.rbegin(); it != terms_.rend(); ++it) {
-    if (at != it->first) total *= PowerOfTen(static_cast<std::int64_t>(at) - it->first);
-    total += it->second;
-    at = it->first;
-  }
-  if (at != scale) total *= PowerOfTen(static_cast<std::int64_t>(at) - scale);
+  mpz_class total = Combine(terms_, 0, terms_.size());
+  const std::int32_t lowest = terms_.front().first;
+  if (lowest != scale) total *= PowerOfTen(static_cast<std::int64_t>(lowest) - scale);
   return total;
 }
 
 void DecimalSum::Fold() {
-  const std::int32_t lowest = terms_.begin()->first;
+  const std::int32_t lowest = terms_.front().first;
   mpz_class total = In(lowest);
   terms_.clear();
-  terms_.emplace(lowest, std::move(total));
+  terms_.emplace_back(lowest, std::move(total));
 }
 
 ExactSums::ExactSums() : terms_(std::make_unique<ExactTerms>()) {}

@@ -4,16 +4,19 @@
 #include <gmpxx.h>
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "analysis/exact_sums.h"
 
 namespace regwfq::analysis {
 
-// Σ c·10^e over integers c, exactly, as a few terms keyed by e.
+// Σ c·10^e over integers c, exactly, as a few terms, one per exponent e.
 class DecimalSum {
  public:
+  using Term = std::pair<std::int32_t, mpz_class>;
+
   void Add(const mpz_class& c, std::int32_t e);
   // The smallest exponent added, or nullopt when nothing has been.
   std::optional<std::int32_t> LowestExponent() const;
@@ -22,7 +25,7 @@ class DecimalSum {
 
  private:
   void Fold();
-  std::map<std::int32_t, mpz_class> terms_;
+  std::vector<Term> terms_;  // ascending by exponent
 };
 
 struct ExactTerms {

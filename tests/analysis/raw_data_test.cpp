@@ -303,30 +303,34 @@ TEST(RawDataTest, RefusesBeyondItsLimits) {
   }
 }
 
-// Values of a hundred different exponents are summed exactly whatever their order: A holds
-// ±10^-k and B 1 ± 10^-k for k = 1..99, so the means are 0 and 1, SS within is 4·Σ10^-2k and
-// MSWG rounds as 4/39006 does (the 10^-198 below it is far under an ulp).
+// Values of hundreds of different exponents are summed exactly whatever their order (so
+// whenever their terms are folded together): A holds ±10^-k for k = 1..300, B 1 ± 10^-k for
+// k = 1..99 and 1 for the rest. The means are 0 and 1, SS within is 2·Σ10^-2k over both, within
+// 10^-198 of 4/99, so MSWG rounds as 4/(99·1198) does.
 TEST(RawDataTest, ManyExponentsSumExactlyInAnyOrder) {
   std::vector<std::pair<std::string, std::string>> rows;
-  for (int k = 1; k <= 99; ++k) {
-    const std::string tiny = "0." + std::string(static_cast<std::size_t>(k - 1), '0') + "1";
-    const std::string nines = "0." + std::string(static_cast<std::size_t>(k), '9');
-    rows.push_back({"A", tiny});
-    rows.push_back({"A", "-" + tiny});
-    rows.push_back({"B", std::string(1, '1').append(tiny, 1)});
-    rows.push_back({"B", nines});
+  for (int k = 1; k <= 300; ++k) {
+    rows.push_back({"A", "1e-" + std::to_string(k)});
+    rows.push_back({"A", "-1e-" + std::to_string(k)});
+    if (k > 99) {
+      rows.insert(rows.end(), 2, {"B", "1"});
+      continue;
+    }
+    const std::string zeros(static_cast<std::size_t>(k - 1), '0');
+    rows.push_back({"B", "1." + zeros + "1"});
+    rows.push_back({"B", "0." + std::string(static_cast<std::size_t>(k), '9')});
   }
   std::mt19937 shuffle(20);
   for (int round = 0; round < 3; ++round) {
     std::string bytes;
-    for (const auto& [label, value] : rows) bytes += label + "," + value + "\n";
+    for (const auto& [label, value] : rows) bytes.append(label).append(",").append(value) += '\n';
     const OneWayAnova a = ComputeOneWayAnova(ParseRawData(bytes));
-    EXPECT_EQ(a.per_group, 198);
+    EXPECT_EQ(a.per_group, 600);
     EXPECT_EQ(a.means[0], 0.0L);
     EXPECT_EQ(a.means[1], 1.0L);
-    EXPECT_EQ(a.ms_within, 4.0L / 39006.0L);
-    EXPECT_EQ(a.ss_between, 99.0L);
-    EXPECT_EQ(a.f, 965398.5L);
+    EXPECT_EQ(a.ms_within, 4.0L / 118602.0L);
+    EXPECT_EQ(a.ss_between, 300.0L);
+    EXPECT_EQ(a.f, 8895150.0L);
     std::shuffle(rows.begin() + 1, rows.end(), shuffle);  // A stays the first group
   }
 }
