@@ -20,6 +20,7 @@ packages=(
 if [[ "${1:-}" != "--ci" ]]; then
   packages+=(
     xvfb xauth                       # screenshots of the window without a desktop
+    python3-gmpy2 python3-mpmath python3-scipy  # tools/reference: the 30-digit outside references
   )
 fi
 
