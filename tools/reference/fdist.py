@@ -20,8 +20,6 @@ import quadrature
 from studentized import as_mpfr
 
 INF = float("inf")
-# The density of u has poles at u = ln(df2/df1) +- i pi: no panel may be much wider than that.
-WIDEST = 2.0
 
 
 def _lbeta_model(a, b):
@@ -36,7 +34,9 @@ class FDist:
             if not (isinstance(df, int) and df >= 1):
                 raise ValueError("the degrees of freedom must be positive integers")
         self.df1, self.df2 = df1, df2
-        self.acc = (acc or quadrature.Accuracy()).with_widest(WIDEST)
+        self.acc = acc or quadrature.Accuracy()
+        # The density of u has poles at u = ln(df2/df1) +- i pi.
+        self.widest = 2.0
         self.extra = 40 + 4 * len(str(max(df1, df2)))  # bits for the large cancelling terms
         with self._wide():
             a, b = mpfr(df1) / 2, mpfr(df2) / 2
@@ -73,10 +73,10 @@ class FDist:
             c = float(cut)
             if upper:
                 ends = quadrature.layout(self.log_density_model, c, INF, c, max(c, 0.0) + 1,
-                                         self.acc)
+                                         self.acc, widest=self.widest)
             else:
                 ends = quadrature.layout(self.log_density_model, -INF, c, min(c, 0.0) - 1, c,
-                                         self.acc)
+                                         self.acc, widest=self.widest)
             ends[0 if upper else -1] = cut
             return quadrature.integrate(lambda u: gmpy2.exp(self.log_density(u)), ends,
                                         self.acc)

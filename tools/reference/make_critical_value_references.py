@@ -63,6 +63,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", type=int, default=0, help="check every N-th point")
     parser.add_argument("--out", default=OUT)
+    parser.add_argument("--written-so-far", action="store_true",
+                        help="write the table of the points finished so far and stop")
+    parser.add_argument("--part", default="0/1",
+                        help="K/N: compute only every N-th point from the K-th (for N runs "
+                             "side by side); the run without it writes the table")
     args = parser.parse_args()
     partial = args.out + ".partial"
     done = {}
@@ -71,12 +76,15 @@ def main():
             for line in fh:
                 rec = json.loads(line)
                 done[(rec["kind"], *rec["args"])] = rec
-    jobs = [("q", p) for p in q_points()] + [("f", p) for p in f_points()]
+    jobs = [("f", p) for p in f_points()] + [("q", p) for p in q_points()]
+    part, parts = (int(x) for x in args.part.split("/"))
     worst, began = 0.0, time.time()
     with open(partial, "a") as fh:
         for n, (kind, (a, b, alpha)) in enumerate(jobs):
             key = (kind, str(a), str(b), alpha)
-            if key not in done:
+            if key not in done and n % parts == part:
+                if args.written_so_far:
+                    continue
                 check = bool(args.check) and n % args.check == 0
                 try:
                     rec = references.run(kind, [str(a), str(b), alpha], check=check)
@@ -92,6 +100,11 @@ def main():
             if key in done:
                 worst = max(worst, done[key].get("check_rel_diff", 0.0))
     missing = [j for j in jobs if (j[0], str(j[1][0]), str(j[1][1]), j[1][2]) not in done]
+    if missing and parts > 1:
+        return
+    if args.written_so_far:
+        jobs = [j for j in jobs if j not in missing]
+        missing = []
     if missing:
         sys.exit(f"{len(missing)} points failed; the table is not written")
     table = []
@@ -102,7 +115,8 @@ def main():
                       "value": rec["value"]})
     with open(args.out, "w") as fh:
         fh.write("[\n" + ",\n".join(json.dumps(t) for t in table) + "\n]\n")
-    os.remove(partial)
+    if not args.written_so_far:
+        os.remove(partial)
     print(f"{len(table)} points in {time.time() - began:.0f} s; largest check difference "
           f"{worst:.2e}", file=sys.stderr)
 

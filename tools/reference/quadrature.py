@@ -13,20 +13,19 @@ from gmpy2 import mpfr
 
 # How far below its peak (in nats) an integrand is followed: e^-72 ~ 5e-32 of the peak.
 DEPTH = 72.0
-NODES = 32
+NODES = 48
 
 
 class Accuracy:
     """Settings of one quadrature pass; the check pass is finer everywhere."""
 
-    def __init__(self, nodes=NODES, depth=DEPTH, bend=1.0, dps=36, widest=math.inf,
-                 agree=1e-18):
+    def __init__(self, nodes=NODES, depth=DEPTH, bend=1.0, dps=36, narrow=1.0, agree=1e-18):
         self.agree = agree  # two trapezoid steps this close: the finer one is some 30 digits
         self.nodes = nodes
         self.depth = depth
         self.bend = bend
         self.dps = dps
-        self.widest = widest  # no panel wider (set where the integrand has poles near the axis)
+        self.narrow = narrow  # scales the widest panel a layout allows
 
     @property
     def settled(self):
@@ -38,11 +37,8 @@ class Accuracy:
         return int(self.dps * 3.33) + 8
 
     def finer(self):
-        return Accuracy(nodes=self.nodes + 12, depth=self.depth + 18, bend=self.bend * 0.5,
-                        dps=self.dps + 14, widest=self.widest * 0.6, agree=1e-24)
-
-    def with_widest(self, widest):
-        return Accuracy(self.nodes, self.depth, self.bend, self.dps, widest, self.agree)
+        return Accuracy(nodes=self.nodes + 16, depth=self.depth + 18, bend=self.bend * 0.5,
+                        dps=self.dps + 14, narrow=self.narrow * 0.6, agree=1e-24)
 
     def context(self):
         """The gmpy2 context of this accuracy's working precision."""
@@ -113,13 +109,14 @@ def _panel_fits(L, x, y, peak, bend):
     return rise and curve
 
 
-def _walk(L, fit, start, end, peak, width, acc):
+def _walk(L, fit, start, end, peak, width, acc, widest):
     """Panel ends from start towards end (either side) until L is DEPTH below its peak; fit
     is the part of L whose shape decides the panel widths."""
     sign = 1.0 if end > start else -1.0
     x, ends = start, []
     while sign * (end - x) > 0:
-        h = min(2 * width, abs(end - x), acc.widest)
+        cap = widest * acc.narrow * (1 + (peak - L(x)) / 20)
+        h = min(2 * width, abs(end - x), cap)
         for _ in range(80):
             if _panel_fits(fit, x, x + sign * h, peak, acc.bend):
                 break
@@ -127,7 +124,7 @@ def _walk(L, fit, start, end, peak, width, acc):
         # The widest panel that fits lies between h and 2h: narrow it down a little.
         step = h / 2
         for _ in range(3):
-            if h + step <= min(abs(end - x), acc.widest) and _panel_fits(
+            if h + step <= min(abs(end - x), cap) and _panel_fits(
                     fit, x, x + sign * (h + step), peak, acc.bend):
                 h += step
             step /= 2
@@ -142,11 +139,24 @@ def _walk(L, fit, start, end, peak, width, acc):
     return ends
 
 
-def layout(L, lo, hi, a, b, acc, power=0):
+def peak_width(L, m, peak, lo, hi, most):
+    """About how far from the mode m the integrand exp(L) falls by a factor e."""
+    d = max(abs(m), 1e-300) * 2.0 ** -45 if m else most * 2.0 ** -60
+    while d < most:
+        inside = [x for x in (m - d, m + d) if lo <= x <= hi]
+        if any(L(x) < peak - 1 for x in inside):
+            break
+        d *= 2
+    return d
+
+
+def layout(L, lo, hi, a, b, acc, power=0, widest=math.inf):
     """Panel end points over [lo, hi] for the integrand exp(L); its mode lies in [a, b].
 
     power: L holds power ln(x - lo), a factor (x - lo)^power that the rule integrates exactly
-    (power well below 2 nodes), so it does not count in the panels' shape."""
+    (power well below 2 nodes), so it does not count in the panels' shape.
+    widest: no panel is wider (times 1 + depth/20), where the integrand's features are narrower
+    than its logarithm shows (poles near the axis, a shoulder like that of T(w))."""
     m = golden_max(L, a, b)
     peak = L(m)
     if not math.isfinite(peak):
@@ -157,8 +167,9 @@ def layout(L, lo, hi, a, b, acc, power=0):
             gap = max(x - lo, 1e-9 * (m - lo))
             return L(lo + gap) - power * math.log(gap) + power * math.log(m - lo)
     width = max(b - a, 1e-300)
-    right = _walk(L, fit, m, hi, peak, width, acc)
-    left = _walk(L, fit, m, lo, peak, width, acc)
+    width = min(width, widest)
+    right = _walk(L, fit, m, hi, peak, width, acc, widest)
+    left = _walk(L, fit, m, lo, peak, width, acc, widest)
     ends = left[::-1] + [m] + right
     span = abs(ends[-1] - ends[0])
     kept = [ends[0]]

@@ -56,7 +56,7 @@ def _positive_int(text, what):
 
 def distribution(family, p1, p2, acc):
     """The (remembered) distribution object, so a batch reuses its T(w) values."""
-    key = (family, p1, p2, acc.nodes, acc.dps, acc.bend, acc.depth)
+    key = (family, p1, p2, acc.nodes, acc.dps, acc.depth, acc.bend, acc.narrow)
     if key not in _DISTRIBUTIONS:
         if family == "Q":
             r = _positive_int(p1, "R")

@@ -52,11 +52,11 @@ def log_f_nu_model(s, nu):
 def _log_tail_factor(r, lpz, lpzw):
     """ln(-expm1((r-1) log1p(-a))), a = Phi(z-w)/Phi(z), from the logs of both Phi."""
     la = np.minimum(lpzw - lpz, 0.0)
-    a = np.exp(la)
-    small = (r - 1) * a < 1e-6
     with np.errstate(divide="ignore", invalid="ignore"):
-        full = np.log(-np.expm1((r - 1) * np.log1p(-np.minimum(a, 1 - 1e-16))))
-    return np.where(small, math.log(r - 1) + la, full)
+        full = np.log(-np.expm1((r - 1) * np.log(-np.expm1(np.minimum(la, -1e-300)))))
+    # Only where a underflows the limit form takes over: both agree to the last bit there, so
+    # the model stays smooth in w.
+    return np.where(la < -700, math.log(r - 1) + la, full)
 
 
 def log_t_integrand_model(z, w, r):
@@ -97,31 +97,48 @@ def _logsumexp_grid(values, step):
     return top + math.log(np.sum(np.exp(values - top)) * step)
 
 
+def _log_integral_z(model, w, r, step=0.04):
+    """ln of the model integrand's trapezoid sum over z: an analytic function of w, as the
+    panel sizing needs (a spline is not: its knots would break the 16/32-point test). The
+    integrands have their mass between -12 (r = 2) and w + 14."""
+    z = np.arange(-16.0, min(50.0, w + 14.0), step)
+    return _logsumexp_grid(model(z, w, r), step)
+
+
 @functools.lru_cache(maxsize=None)
-def _log_t_spline(r):
-    """ln T(w) on [0, 60] by a fine trapezoid in z, as a spline."""
-    ws = np.arange(0.0, 60.0001, 0.02)
-    z = Z_GRID[::2]
-    vals = [0.0] + [_logsumexp_grid(log_t_integrand_model(z, w, r), 0.008) for w in ws[1:]]
-    return interpolate.CubicSpline(ws, np.minimum(vals, 0.0))
+def _log_spline(kind, r):
+    """ln T(w) on [0, 60], or ln R(w) against ln w on [1e-4, 60], as a cubic spline: a fast
+    model for start values only."""
+    if kind == "T":
+        ws = np.arange(0.0, 60.0001, 0.02)
+        vals = [0.0] + [_log_integral_z(log_t_integrand_model, w, r, 0.008) for w in ws[1:]]
+        return interpolate.CubicSpline(ws, np.minimum(vals, 0.0))
+    us = np.linspace(math.log(1e-4), math.log(60.0), 1500)
+    vals = [_log_integral_z(log_r_integrand_model, math.exp(u), r, 0.004) for u in us]
+    return interpolate.CubicSpline(us, np.minimum(vals, 0.0))
 
 
-def log_t_model(w, r):
+def log_t_model(w, r, fast=False):
     if w <= 0:
         return 0.0
-    if w <= 60:
-        return float(_log_t_spline(r)(w))
-    return _logsumexp_grid(log_t_integrand_model(Z_GRID, w, r), 0.004)
+    if fast and w <= 60:
+        return float(_log_spline("T", r)(w))
+    return _log_integral_z(log_t_integrand_model, w, r)
 
 
-def log_r_model(w, r):
+def log_r_model(w, r, fast=False):
     if w <= 0:
         return -INF
-    return _logsumexp_grid(log_r_integrand_model(Z_GRID, w, r), 0.004)
+    if fast and w <= 60:
+        u = math.log(w)
+        lo = math.log(1e-4)
+        spline = _log_spline("R", r)
+        return float(spline(max(u, lo)) + (r - 1) * min(u - lo, 0.0))
+    return _log_integral_z(log_r_integrand_model, w, r, 0.01)
 
 
-def log_range_density_model_w(w, r):
-    return _logsumexp_grid(log_range_density_model(Z_GRID, w, r), 0.004)
+def log_range_density_model_w(w, r, fast=False):
+    return _log_integral_z(log_range_density_model, w, r, 0.01)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -135,13 +152,6 @@ def _npdf(z):
 def _upper(x):
     """1 - Phi(x)."""
     return gmpy2.erfc(x / gmpy2.sqrt(2)) / 2
-
-
-def t_integrand(z, w, r):
-    pz = 1 - _upper(z) if z > 0 else _upper(-z)
-    a = _upper(w - z) / pz
-    tail = -gmpy2.expm1((r - 1) * gmpy2.log1p(-a))
-    return r * _npdf(z) * pz ** (r - 1) * tail
 
 
 def _gap(z, w):
@@ -224,7 +234,7 @@ class RangeTails:
         first, last = math.ceil(lo / float(h)), math.floor(hi / float(h))
         total = gmpy2.fsum([f(i) for i in range(first, last + 1)])
         value = total * h
-        for _ in range(14):
+        for _ in range(18):
             h /= 2
             first, last = 2 * first - 1, 2 * last + 1
             total += gmpy2.fsum([f(j) for j in range(first, last + 1, 2)])
@@ -232,7 +242,7 @@ class RangeTails:
             if abs(finer - value) <= abs(finer) * self.acc.agree:
                 return finer
             value = finer
-        raise ArithmeticError("the integral over z did not settle")
+        raise ArithmeticError(f"the integral over z did not settle ({kind}, w = {float(w):.17g})")
 
     def __call__(self, kind, w):
         key = (kind, w)
@@ -266,10 +276,12 @@ def log_f_nu(s, nu):
 # The distribution of Q.
 
 
-def _weight_model(kind, q, nu, r):
-    """ln of the outer integrand in w for sf ("T"), cdf ("R") or the density ("rho")."""
+def _weight_model(kind, q, nu, r, fast=False):
+    """ln of the outer integrand in w for sf ("T"), cdf ("R") or the density ("rho"); fast
+    takes the splines (for start values), else the analytic model (for panels)."""
     lq = math.log(q)
-    tail = {"T": log_t_model, "R": log_r_model, "rho": log_range_density_model_w}[kind]
+    model = {"T": log_t_model, "R": log_r_model, "rho": log_range_density_model_w}[kind]
+    tail = lambda w, r: model(w, r, fast)
 
     def L(w):
         if w <= 0:
@@ -279,12 +291,17 @@ def _weight_model(kind, q, nu, r):
     return L
 
 
+# T(w) drops from 1 to its tail over some 4 widths of the range's spread (0.45 for r = 10000,
+# 0.85 for r = 2) while ln T hardly bends before: no outer panel is wider than that spread.
+W_WIDEST = 1.0
+
+
 def outer_layout(kind, q, nu, r, acc):
     """Panel ends over w for the integral of the given kind at q."""
-    L = _weight_model(kind, q, nu, r)
+    L = _weight_model(kind, q, nu, r, fast=kind != "rho")
     top = q if kind == "T" else q * math.sqrt(1 + (r + 1) / nu) + 20
     power = min(nu - 1 + (r - 1 if kind != "T" else 0), 16)
-    return quadrature.layout(L, 0.0, INF, 0.0, top, acc, power=power)
+    return quadrature.layout(L, 0.0, INF, 0.0, top, acc, power=power, widest=W_WIDEST)
 
 
 def as_mpfr(x):
@@ -350,17 +367,25 @@ class Studentized:
     # Quantiles.
 
     def model_log(self, kind, q):
-        """ln sf (kind "T") or ln cdf ("R") from the double-precision model, for start values."""
+        """ln sf (kind "T") or ln cdf ("R") from the fast model, for start values: a trapezoid
+        in w with 64 steps to the peak's width, out to where the integrand is e^-50 of it."""
         if self.nu == INF:
-            return log_t_model(q, self.r) if kind == "T" else log_r_model(q, self.r)
-        L = _weight_model(kind, q, self.nu, self.r)
-        ends = outer_layout(kind, q, self.nu, self.r, self.acc)
-        x, w = np.polynomial.legendre.leggauss(self.acc.nodes)
-        logs = []
-        for a, b in zip(ends[:-1], ends[1:]):
-            half, mid = (b - a) / 2, (a + b) / 2
-            logs += [math.log(wi * half) + L(mid + half * xi) for xi, wi in zip(x, w)]
-        return float(special.logsumexp(logs))
+            return (log_t_model if kind == "T" else log_r_model)(q, self.r, True)
+        L = _weight_model(kind, q, self.nu, self.r, fast=True)
+        top = q if kind == "T" else q * math.sqrt(1 + (self.r + 1) / self.nu) + 20
+        m = quadrature.golden_max(L, 0.0, top)
+        peak = L(m)
+        step = quadrature.peak_width(L, m, peak, 0.0, INF, top) / 64
+        logs = [peak]
+        for sign in (1, -1):
+            w = m + sign * step
+            while w > 0:
+                v = L(w)
+                logs.append(v)
+                if v < peak - 50:
+                    break
+                w += sign * step
+        return float(special.logsumexp(logs)) + math.log(step)
 
     def model_quantile(self, kind, level):
         """The q whose modelled tail (kind "T": upper, "R": lower) is level, to ~1e-8."""
@@ -420,12 +445,14 @@ class Studentized:
             if self.nu == INF:
                 return self._newton_infinite(kind, level, mpfr(q0))
             q = mpfr(q0)
-            for _ in range(4):
+            for _ in range(8):
                 ends = outer_layout(kind, float(q), self.nu, self.r, self.acc)
                 q_new = self._newton(kind, level, q, quadrature.nodes_of(ends, self.acc))
                 moved = abs(float(gmpy2.log(q_new / q)))
                 q = q_new
-                if moved < 1e-3:  # the panels laid out for q still fit the root
+                # The panels laid out for q still fit the root if it moved by a small part of
+                # the width of f_nu's peak (relative width 1/sqrt(2 nu)).
+                if moved < min(1e-3, 0.05 / math.sqrt(self.nu)):
                     return q
             raise ArithmeticError("the quantile search did not settle")
 
