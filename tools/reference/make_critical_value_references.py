@@ -9,7 +9,9 @@ finer panels with 14 more digits and prints the largest relative difference):
 
     nice /usr/bin/python3 tools/reference/make_critical_value_references.py [--check N]
 
-Finished points are kept in a .partial file beside the output, so an interrupted run resumes.
+Finished points are kept in a .partial file beside the output, so an interrupted run resumes;
+--written-so-far writes the table of the points finished so far, and a later run computes only
+the points that table lacks.
 """
 import argparse
 import json
@@ -71,6 +73,12 @@ def main():
     args = parser.parse_args()
     partial = args.out + ".partial"
     done = {}
+    if os.path.exists(args.out):  # a table written so far: its points need not be redone
+        with open(args.out) as fh:
+            for t in json.load(fh):
+                a, b = (t["r"], t["nu"]) if t["kind"] == "q" else (t["df1"], t["df2"])
+                alpha = next(x for x in ALPHA + ["0.99999", "9.9e-5"] if float(x) == t["alpha"])
+                done[(t["kind"], str(a), str(b), alpha)] = {"value": t["value"]}
     if os.path.exists(partial):
         with open(partial) as fh:
             for line in fh:

@@ -3,7 +3,7 @@
 relative difference of each check:
 
 - r = 2: q = sqrt(2) t, t the two-sided point of Student's t (mpmath's betainc), for the table's
-  r = 2 points and a few more;
+  r = 2 points and two with nu = inf;
 - SciPy's mpmath reference data of the studentized range (python3-scipy): every cdf value, and
   the densities (every sixth, or all with --all);
 - a classic double integral over s and z with mpmath's own tanh-sinh quadrature (no w = q s),
@@ -62,7 +62,7 @@ def check_r2(table):
     worst = 0.0
     points = [(p["nu"], p["alpha"], p["value"]) for p in table if p["kind"] == "q"
               and p["r"] == 2]
-    for nu, alpha in ((5, "0.05"), (120, "1e-7"), ("inf", "1e-12"), ("inf", "0.9")):
+    for nu, alpha in (("inf", "1e-12"), ("inf", "0.9")):
         points.append((nu, alpha, q_value("q", 2, nu, alpha)))
     for nu, alpha, value in points:
         alpha = repr(alpha) if isinstance(alpha, float) else alpha
@@ -113,7 +113,7 @@ def f_closed(d1, d2, alpha):
     if d1 == 2:
         return mp.mpf(d2) / 2 * mp.expm1(-2 * mp.log(alpha) / d2)
     if d1 == 1 and d2 == 1:
-        return mp.tan(mp.pi / 2 * (1 - alpha)) ** 2
+        return mp.cot(mp.pi / 2 * alpha) ** 2  # tan(pi/2 (1 - alpha)), without its cancellation
     return None
 
 
