@@ -1,78 +1,52 @@
-// Cost of the numerical core: one value of the studentized range distribution function, and
-// whole critical value searches (each iteration is a complete search, so iterations are few).
+// Cost of the numerical core: whole critical value searches (each iteration is a complete
+// search), the tails at one point, and the range's tail integral on its own.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "distributions/critical_values.h"
-#include "distributions/useek_qs.h"
+#include "distributions/range_distribution.h"
+#include "distributions/studentized_range.h"
+
+#include <cmath>
 
 namespace {
 
 using regwfq::Extended;
 using namespace regwfq::distributions;
 
-// The distribution of r = range(0) means with nu = range(1), evaluated near its upper 5 % point.
-TukeyState StateOf(const benchmark::State& state) {
-  TukeyState st;
-  st.TukeyR = static_cast<std::int32_t>(state.range(0));
-  st.TukeyNu = static_cast<std::int32_t>(state.range(1));
-  InitSDensity(st);
-  return st;
+std::int32_t Arg(const benchmark::State& state, int i) {
+  return static_cast<std::int32_t>(state.range(i));
 }
 
-void BM_CumTukeyEN(benchmark::State& state) {
-  TukeyState st = StateOf(state);
-  const Extended x = 3.5L / std::sqrt(Extended{2});
-  for (auto _ : state) benchmark::DoNotOptimize(CumTukeyEN(st, x));
-}
-BENCHMARK(BM_CumTukeyEN)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond);
-
-// What a Newton step costs: the derivative with the distribution function from the same pass.
-void BM_DCumTukeyENWithCum(benchmark::State& state) {
-  TukeyState st = StateOf(state);
-  const Extended x = 3.5L / std::sqrt(Extended{2});
-  Extended cum = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(DCumTukeyENWithCum(st, x, cum));
-}
-BENCHMARK(BM_DCumTukeyENWithCum)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond);
-
+// r = range(0), ν = range(1), alpha = 10^-range(2).
 void BM_SeekQ(benchmark::State& state) {
-  const auto r = static_cast<std::int32_t>(state.range(0));
-  const auto nu = static_cast<std::int32_t>(state.range(1));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(SeekQ(r, nu, 0.05L));
-  }
+  const Extended alpha = std::pow(10.0L, -static_cast<Extended>(state.range(2)));
+  for (auto _ : state) benchmark::DoNotOptimize(SeekQ(Arg(state, 0), Arg(state, 1), alpha));
 }
-BENCHMARK(BM_SeekQ)->Args({3, 20})->Args({3, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SeekQ)
+    ->Args({3, 20, 2})          // near the 5 % point of a small analysis (1 %)
+    ->Args({3, 10000, 2})       // large ν: a narrow density of s
+    ->Args({20, 2, 3})          // ν = 2, q far out
+    ->Args({1000, 9000, 5})     // many means at a strict level
+    ->Args({10000, 1, 20})      // the corner: most means, one degree of freedom, 1E-18 %
+    ->Args({10000, 2147483647, 20})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SeekF(benchmark::State& state) {
-  const auto d1 = static_cast<std::int32_t>(state.range(0));
-  const auto d2 = static_cast<std::int32_t>(state.range(1));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(SeekF(d1, d2, 0.05L));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(SeekF(Arg(state, 0), Arg(state, 1), 0.05L));
 }
-BENCHMARK(BM_SeekF)
-    ->Args({2, 20})
-    ->Args({9, 90})
-    ->Args({2, 1000000})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeekF)->Args({2, 20})->Args({9, 90})->Args({2147483647, 2147483647})->Unit(benchmark::kMicrosecond);
 
-// Searches in the far tail, where the upper tail integrals are solved for in ln x.
-void BM_SeekQTail(benchmark::State& state) {
-  const auto nu = static_cast<std::int32_t>(state.range(0));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(SeekQ(3, nu, 1e-10L));
-  }
+void BM_StudentizedRangeSf(benchmark::State& state) {
+  const studentized_range d{Arg(state, 0), Arg(state, 1)};
+  for (auto _ : state) benchmark::DoNotOptimize(sf(d, 4.5L));
 }
-BENCHMARK(BM_SeekQTail)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StudentizedRangeSf)->Args({5, 20})->Args({100, 1000})->Unit(benchmark::kMillisecond);
 
-void BM_SeekFTail(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(SeekF(2, 20, 1e-10L));
-  }
+// One value of the range's upper tail on a grid made once.
+void BM_RangeTail(benchmark::State& state) {
+  const RangeTailIntegral integral(Arg(state, 0), RangeTail::kUpper, 2, 12);
+  for (auto _ : state) benchmark::DoNotOptimize(integral.At(6.5));
 }
-BENCHMARK(BM_SeekFTail)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RangeTail)->Arg(3)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

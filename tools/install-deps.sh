@@ -9,6 +9,8 @@ packages=(
   libcli11-dev                       # regwfq-cli's command line
   nlohmann-json3-dev                 # the JSON results (header-only)
   libgmp-dev                         # GMP with gmpxx: exact sums of squares of raw data
+  libboost-dev                       # Boost.Math (headers): incomplete beta and gamma functions,
+                                     # Gauss-Legendre nodes, log1pmx, for the critical values
   qt6-base-dev libgl-dev             # Qt 6 Widgets (Qt's CMake package wants the GL headers)
   fonts-noto-cjk                     # a Japanese gothic font for the window's texts (and its test)
   locales                            # localedef: CI makes a comma locale for the tests

@@ -22,7 +22,9 @@ namespace {
 void WriteReport(CalcRun& run, InputSource& input, Platform& platform,
                  const CriticalValueServices& services) {
   WriteDataLines(run);
-  run.Alpha = ReadAlpha(input);
+  const distributions::SignificanceLevel level = ReadAlpha(input);
+  run.Alpha = level.alpha;
+  run.AlphaComplement = level.complement;
   run.Nu = *DegreesOfFreedom(run.N, run.A);  // checked when N was read
   WriteMswgLines(run);
   if (OmnibusFTest(run, services, platform)) {

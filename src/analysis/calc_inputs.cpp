@@ -1,7 +1,10 @@
 #include "analysis/calc_inputs.h"
 
+#include <algorithm>
+#include <gmpxx.h>
 #include <limits>
 
+#include "analysis/decimal_value.h"
 #include "analysis/text_checks.h"
 #include "distributions/critical_values.h"
 #include "formats/cp932.h"
@@ -94,8 +97,30 @@ std::optional<std::string> ReadCalcInputs(InputSource& input, CalcRun& run) {
   return ReadConditions(input, run);
 }
 
-Extended ReadAlpha(InputSource& input) {
-  const std::string text = input.AlphaText();
+namespace {
+
+mpz_class PowerOfTen(std::int32_t exponent) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(exponent));
+  return power;
+}
+
+// 100 minus the decimal value of text, exactly, then rounded once; nullopt where the text is
+// not a plain decimal of at most 100.
+std::optional<Extended> HundredMinus(const std::string& text) {
+  const std::optional<DecimalValue> value = ParseDecimal(text);
+  if (!value || value->negative || value->exponent > 2) return std::nullopt;
+  // value = digits·10^e: with s = min(e, 0) both numbers are whole multiples of 10^s.
+  const std::int32_t scale = std::min(value->exponent, std::int32_t{0});
+  const mpz_class digits(value->digits.empty() ? "0" : value->digits, 10);
+  const mpz_class difference =
+      100 * PowerOfTen(-scale) - digits * PowerOfTen(value->exponent - scale);
+  return formats::TextToReal(difference.get_str() + "E" + std::to_string(scale));
+}
+
+}  // namespace
+
+distributions::SignificanceLevel ParseAlphaPercent(const std::string& text) {
   const Extended percent = formats::TextToReal(text);
   const Extended alpha = percent * 0.01L;
   // Both bounds on the fraction too: a percentage a hair below 100 can round to a level of 1.
@@ -103,7 +128,12 @@ Extended ReadAlpha(InputSource& input) {
     throw formats::EConvertError("Alpha(%) must be greater than 0 and less than 100: " +
                                  Quoted(text));
   }
-  return alpha;
+  const std::optional<Extended> rest = HundredMinus(text);
+  return {alpha, rest ? *rest * 0.01L : 1 - alpha};
+}
+
+distributions::SignificanceLevel ReadAlpha(InputSource& input) {
+  return ParseAlphaPercent(input.AlphaText());
 }
 
 }  // namespace regwfq::analysis

@@ -51,6 +51,7 @@ struct CalcRun {
   std::int32_t N = 0;
   std::int32_t Nu = 0;
   Extended Alpha = 0.0L;
+  Extended AlphaComplement = 1.0L;  // 1 − Alpha formed from the typed text (ParseAlphaPercent)
   std::vector<std::string> Labels;
   std::vector<MeanEntry> Means;
   std::vector<Extended> QCrit;

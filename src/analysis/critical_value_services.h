@@ -13,12 +13,15 @@ namespace regwfq::analysis {
 // The two critical value services the stages call. The run uses the real searches; tests of
 // the stages put known values in their place so they need not wait for the searches.
 struct CriticalValueServices {
-  std::function<Extended(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha)>
-      SeekF = SeekFInWindow;
-  // start: a guess at the value from the searches before, 0 for none.
+  using Level = distributions::SignificanceLevel;
+  std::function<Extended(std::int32_t df1, std::int32_t df2, SearchHost& owner, Level level)>
+      SeekF = [](std::int32_t df1, std::int32_t df2, SearchHost& owner, Level level) {
+        return SeekFInWindow(df1, df2, owner, level);
+      };
   std::function<Extended(std::int32_t r, std::int32_t nu, const std::string& caption,
-                         Extended alpha, SearchHost& owner, Extended start)>
-      SeekQ = SeekQInWindow;
+                         Level level, SearchHost& owner)>
+      SeekQ = [](std::int32_t r, std::int32_t nu, const std::string& caption, Level level,
+                 SearchHost& owner) { return SeekQInWindow(r, nu, caption, level, owner); };
 };
 
 }  // namespace regwfq::analysis

@@ -30,7 +30,7 @@ Extended OmnibusFStatistic(const CalcRun& run) {
 }
 
 bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services, SearchHost& owner) {
-  run.FCrit = services.SeekF(run.A - 1, run.Nu, owner, run.Alpha);
+  run.FCrit = services.SeekF(run.A - 1, run.Nu, owner, {run.Alpha, run.AlphaComplement});
 
   ClearStageFaults();
   run.FStat = OmnibusFStatistic(run);

@@ -47,6 +47,11 @@ Extended RangeLevel(Extended alpha, std::int32_t r, std::int32_t a) {
   return -std::expm1(log_keep * share);
 }
 
+Extended RangeComplement(Extended alpha, Extended complement, std::int32_t r, std::int32_t a) {
+  const Extended log_keep = alpha <= 0.5L ? std::log1p(-alpha) : std::log(complement);
+  return std::exp(log_keep * (static_cast<Extended>(r) / static_cast<Extended>(a)));
+}
+
 std::string FirstSearchCaption(std::int32_t r, std::int32_t nu) {
   return " a = " + IntegerToText(r) + "   nu = " + IntegerToText(nu);
 }
@@ -67,20 +72,6 @@ bool ApplyReplacementRule(CalcRun& run) {
   return replaced;
 }
 
-namespace {
-
-// The critical values of neighbouring range sizes lie close together and change smoothly with
-// r: the search for r starts on the line through the two found before it (the one before, for
-// the second search), a few steps from its root where the fixed start is many.
-Extended NextSearchStart(const CalcRun& run, std::int32_t r) {
-  const Extended q1 = run.QCrit[static_cast<std::size_t>(r + 1)];
-  if (r + 2 >= run.A) return q1;
-  const Extended line = 2 * q1 - run.QCrit[static_cast<std::size_t>(r + 2)];
-  return line > 0 ? line : q1;
-}
-
-}  // namespace
-
 void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
                             SearchHost& owner) {
   const std::int32_t a = run.A;
@@ -97,14 +88,16 @@ void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
   for (std::int32_t r = a - 1; r >= 2; --r) {
     const auto at = static_cast<std::size_t>(r);
     if (r == a - 1) {
-      run.QCrit[at] = services.SeekQ(r, run.Nu, FirstSearchCaption(r, run.Nu), run.Alpha, owner, 0);
+      run.QCrit[at] = services.SeekQ(r, run.Nu, FirstSearchCaption(r, run.Nu),
+                                     {run.Alpha, run.AlphaComplement}, owner);
       run.QCrit[top] = run.QCrit[at];
     } else {
       ClearStageFaults();
       run.AlphaR[at] = RangeLevel(run.Alpha, r, a);
       CheckStageFaults("level of a range");
-      run.QCrit[at] = services.SeekQ(r, run.Nu, LaterSearchCaption(r, run.Nu), run.AlphaR[at],
-                                     owner, NextSearchStart(run, r));
+      const Extended complement = RangeComplement(run.Alpha, run.AlphaComplement, r, a);
+      run.QCrit[at] = services.SeekQ(r, run.Nu, LaterSearchCaption(r, run.Nu),
+                                     {run.AlphaR[at], complement}, owner);
     }
   }
 

@@ -18,6 +18,9 @@ void SortMeans(CalcRun& run);
 
 // The level of a range of r means out of a: 1 - (1 - alpha)^(r/a), through ln and exp.
 Extended RangeLevel(Extended alpha, std::int32_t r, std::int32_t a);
+// Its complement (1 - alpha)^(r/a), from complement where alpha is the larger (near 1 it has
+// the digits that 1 - alpha lost).
+Extended RangeComplement(Extended alpha, Extended complement, std::int32_t r, std::int32_t a);
 
 // The progress window captions: the first search (r = A - 1) and every later one.
 std::string FirstSearchCaption(std::int32_t r, std::int32_t nu);

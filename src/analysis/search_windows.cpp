@@ -28,20 +28,30 @@ std::unique_ptr<ProgressWindow> OpenSearchWindow(SearchHost& owner, ProgressKind
 
 }  // namespace
 
-Extended SeekFInWindow(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha) {
-  distributions::CheckSeekFArguments(df1, df2, alpha);
+Extended SeekFInWindow(std::int32_t df1, std::int32_t df2, SearchHost& owner,
+                       distributions::SignificanceLevel level) {
+  distributions::CheckSeekFArguments(df1, df2, level.alpha);
   const std::unique_ptr<ProgressWindow> window =
       OpenSearchWindow(owner, ProgressKind::F, "Calculation of F");
   WindowObserver observer(owner, *window);
-  return distributions::SeekF(df1, df2, alpha, &observer);
+  return distributions::SeekF(df1, df2, level, &observer);
+}
+
+Extended SeekQInWindow(std::int32_t r, std::int32_t nu, const std::string& caption,
+                       distributions::SignificanceLevel level, SearchHost& owner) {
+  distributions::CheckSeekQArguments(r, nu, level.alpha);
+  const std::unique_ptr<ProgressWindow> window = OpenSearchWindow(owner, ProgressKind::Q, caption);
+  WindowObserver observer(owner, *window);
+  return distributions::SeekQ(r, nu, level, &observer);
+}
+
+Extended SeekFInWindow(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha) {
+  return SeekFInWindow(df1, df2, owner, distributions::SignificanceLevel::Of(alpha));
 }
 
 Extended SeekQInWindow(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-                       SearchHost& owner, Extended start) {
-  distributions::CheckSeekQArguments(r, nu, alpha);
-  const std::unique_ptr<ProgressWindow> window = OpenSearchWindow(owner, ProgressKind::Q, caption);
-  WindowObserver observer(owner, *window);
-  return distributions::SeekQ(r, nu, alpha, &observer, start);
+                       SearchHost& owner) {
+  return SeekQInWindow(r, nu, caption, distributions::SignificanceLevel::Of(alpha), owner);
 }
 
 }  // namespace regwfq::analysis

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/search_host.h"
+#include "distributions/critical_values.h"
 #include "distributions/search_observer.h"
 #include "formats/extended.h"
 
@@ -28,9 +29,13 @@ class WindowObserver final : public distributions::SearchObserver {
 // The critical value searches as the user sees them: once the arguments have passed their
 // checks, each search opens its progress window with its caption, paints it and the owner,
 // and runs with a WindowObserver on it. The window closes when the search returns or throws.
+Extended SeekFInWindow(std::int32_t df1, std::int32_t df2, SearchHost& owner,
+                       distributions::SignificanceLevel level);
+Extended SeekQInWindow(std::int32_t r, std::int32_t nu, const std::string& caption,
+                       distributions::SignificanceLevel level, SearchHost& owner);
+// The same for an alpha whose complement is 1 − alpha.
 Extended SeekFInWindow(std::int32_t df1, std::int32_t df2, SearchHost& owner, Extended alpha);
-// start as for distributions::SeekQ: a guess at the value, 0 for none.
 Extended SeekQInWindow(std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-                       SearchHost& owner, Extended start = 0);
+                       SearchHost& owner);
 
 }  // namespace regwfq::analysis

@@ -7,14 +7,25 @@
 
 namespace regwfq::distributions {
 
-// The smallest alpha the searches accept. Down to it the critical values hold some 1e-12 of
-// their relative digits (measured against closed forms and mpmath), and every search ends in
-// seconds; below it they throw std::invalid_argument naming this limit.
+// The levels the searches accept, 1E-18 % to 99.9999 %: over all of it the critical values
+// hold 1e-13 of their relative digits (docs/numerics.md). Outside they throw
+// std::invalid_argument naming the limit.
 inline constexpr Extended kMinAlpha = 1e-20L;
+inline constexpr Extended kMaxAlpha = 0.999999L;
+
+// A significance level with its complement 1 − alpha, each to its own relative precision: an
+// alpha typed as 99.9999 % has fewer digits of 1 − alpha than the text had, and the searches
+// solve in whichever tail is the smaller.
+struct SignificanceLevel {
+  Extended alpha = 0.05L;
+  Extended complement = 0.95L;
+  static SignificanceLevel Of(Extended alpha) { return {alpha, 1 - alpha}; }
+};
 
 // Throw std::invalid_argument naming the argument outside df1, df2 >= 1 and
-// kMinAlpha <= alpha < 1 (SeekF), or 2 <= r <= 10000, nu >= 1 and the same alpha (SeekQ). A
-// caller that shows a search's progress checks first, so that a refused search opens nothing.
+// kMinAlpha <= alpha <= kMaxAlpha (SeekF), or 2 <= r <= 10000, nu >= 1 and the same alpha
+// (SeekQ). A caller that shows a search's progress checks first, so that a refused search
+// opens nothing.
 void CheckSeekFArguments(std::int32_t df1, std::int32_t df2, Extended alpha);
 void CheckSeekQArguments(std::int32_t r, std::int32_t nu, Extended alpha);
 
@@ -22,16 +33,20 @@ void CheckSeekQArguments(std::int32_t r, std::int32_t nu, Extended alpha);
 // terms before any search starts.
 std::int32_t MaxSeekQMeans();
 
-// Upper alpha point of F(df1, df2), after CheckSeekFArguments. The search's log goes to the
-// observer, starting with "Calculation Started"; a null observer drops it.
+// Upper alpha point of F(df1, df2), after CheckSeekFArguments. The log goes to the observer:
+// "Calculation Started", then each Newton step's point ("x = "), the last the value returned.
+Extended SeekF(std::int32_t df1, std::int32_t df2, SignificanceLevel level,
+               SearchObserver* observer = nullptr);
 Extended SeekF(std::int32_t df1, std::int32_t df2, Extended alpha,
                SearchObserver* observer = nullptr);
 
 // Upper alpha point of the studentized range of r means with nu degrees of freedom, after
-// CheckSeekQArguments; the log and the quadrature's checkpoints go to the observer. The search
-// starts from start, a guess at the value such as the critical values of neighbouring numbers
-// of means give, or from the fixed q = 3·√2 where start is not a positive finite number.
-Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha, SearchObserver* observer = nullptr,
-               Extended start = 0);
+// CheckSeekQArguments. The log: "Calculation Started", then for each Newton step the
+// derivative of P(Q <= √2·x) in x ("DCumTukeyEN = "), that probability ("CumTukeyEN = ") and
+// the next x = q/√2 ("x = "); the observer's checkpoints come every few hundred microseconds.
+Extended SeekQ(std::int32_t r, std::int32_t nu, SignificanceLevel level,
+               SearchObserver* observer = nullptr);
+Extended SeekQ(std::int32_t r, std::int32_t nu, Extended alpha,
+               SearchObserver* observer = nullptr);
 
 }  // namespace regwfq::distributions

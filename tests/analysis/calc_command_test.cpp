@@ -320,15 +320,16 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
        "(F test statistic)"},
       {"error from a search",
        [](auto&, CriticalValueServices& sv, auto&) {
-         sv.SeekQ = [](std::int32_t, std::int32_t, const std::string&, Extended,
-                       analysis::SearchHost&,
-                       Extended) -> Extended { throw distributions::EMathError("search failed"); };
+         sv.SeekQ = [](std::int32_t, std::int32_t, const std::string&,
+                       distributions::SignificanceLevel, analysis::SearchHost&) -> Extended {
+           throw distributions::EMathError("search failed");
+         };
        },
        "search failed"},
       {"window closed during a q search",
        [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
-         sv.SeekQ = [&pf](std::int32_t, std::int32_t, const std::string&, Extended,
-                          analysis::SearchHost& owner, Extended) -> Extended {
+         sv.SeekQ = [&pf](std::int32_t, std::int32_t, const std::string&,
+                          distributions::SignificanceLevel, analysis::SearchHost& owner) -> Extended {
            pf.cancel = true;
            owner.ProcessEvents();
            return 1;
@@ -339,7 +340,8 @@ TEST_F(CalcCommandTest, AFailedOrCancelledRunLeavesTheFolderAsItWas) {
       // in place.
       {"cancel seen at the end",
        [](auto&, CriticalValueServices& sv, CancellingPlatform& pf) {
-         sv.SeekF = [&pf](std::int32_t, std::int32_t, analysis::SearchHost&, Extended) {
+         sv.SeekF = [&pf](std::int32_t, std::int32_t, analysis::SearchHost&,
+                          distributions::SignificanceLevel) {
            pf.cancel = true;
            return Extended{30};  // not significant: the report is complete after this
          };

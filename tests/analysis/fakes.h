@@ -95,7 +95,7 @@ struct SeekQCall {
   std::int32_t nu;
   std::string caption;
   Extended alpha;
-  Extended start;
+  Extended complement;
 };
 
 // Critical value services that answer from tables and record how they were called.
@@ -107,13 +107,14 @@ struct FakeServices {
 
   CriticalValueServices Services() {
     CriticalValueServices s;
-    s.SeekF = [this](std::int32_t, std::int32_t, analysis::SearchHost&, Extended) {
+    s.SeekF = [this](std::int32_t, std::int32_t, analysis::SearchHost&,
+                     distributions::SignificanceLevel) {
       ++f_calls;
       return f_value;
     };
-    s.SeekQ = [this](std::int32_t r, std::int32_t nu, const std::string& caption, Extended alpha,
-                     analysis::SearchHost&, Extended start) {
-      q_calls.push_back({r, nu, caption, alpha, start});
+    s.SeekQ = [this](std::int32_t r, std::int32_t nu, const std::string& caption,
+                     distributions::SignificanceLevel level, analysis::SearchHost&) {
+      q_calls.push_back({r, nu, caption, level.alpha, level.complement});
       return q_by_r.at(r);
     };
     return s;
@@ -129,6 +130,7 @@ inline CalcRun MakeRun(const std::vector<Extended>& means, Extended mswg, std::i
   run.N = n;
   run.Nu = (n - 1) * run.A;
   run.Alpha = 0.05L;
+  run.AlphaComplement = 0.95L;
   for (std::size_t i = 0; i < means.size(); ++i) {
     run.Means[i + 1] = MeanEntry{means[i], static_cast<std::int32_t>(i + 1)};
   }

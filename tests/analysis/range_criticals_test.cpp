@@ -66,11 +66,10 @@ TEST(OrderMeansAndCriticalsTest, FiveMeansAtFivePercent) {
   EXPECT_EQ(services.q_calls[2].caption, "  a = 2  nu = 35");
   EXPECT_TRUE(NearRel(1 - std::pow(0.95L, 0.4L), services.q_calls[2].alpha, 1e-15L));
   EXPECT_EQ(run.QCrit[5], 3.8L);
-  // The first search from the fixed start, the second from the first's value, the third from
-  // the line through the two values before it: 2·3.7 − 3.8.
-  EXPECT_EQ(services.q_calls[0].start, 0);
-  EXPECT_EQ(services.q_calls[1].start, 3.8L);
-  EXPECT_TRUE(NearRel(3.6L, services.q_calls[2].start, 1e-15L));
+  // Each level comes with its complement 0.95^(r/5), to its own digits.
+  EXPECT_EQ(services.q_calls[0].complement, 0.95L);
+  EXPECT_TRUE(NearRel(std::pow(0.95L, 0.6L), services.q_calls[1].complement, 1e-18L));
+  EXPECT_TRUE(NearRel(std::pow(0.95L, 0.4L), services.q_calls[2].complement, 1e-18L));
 
   EXPECT_EQ(report->lines, (std::vector<std::string>{
                                "",

@@ -163,11 +163,11 @@ TEST(CliInterruptTest, WhileTheRunWaitsForItsInput) {
   }
 }
 
-// 40 conditions at 0.1 %: 38 q searches of a second or more each. A signal during them ends the
-// run within moments, the report and the data file of before untouched.
+// 600 conditions at 0.1 %: 598 q searches of a millisecond or more each. A signal during them
+// ends the run within moments, the report and the data file of before untouched.
 TEST(CliInterruptTest, DuringTheSearches) {
   std::string csv;
-  for (int i = 1; i <= 40; ++i) {
+  for (int i = 1; i <= 600; ++i) {
     for (const int v : {-1, 0, 1}) {
       // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "c" + string.
       csv.append("c").append(std::to_string(i)).append(",").append(std::to_string(i + v));

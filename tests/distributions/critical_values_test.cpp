@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "common/near.h"
 #include "distributions/recording_observer.h"
@@ -18,55 +17,44 @@ namespace {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-struct FCase {
-  std::int32_t df1, df2;
-  Extended alpha, expected, tol;
-};
-
 TEST(SeekF, ReferencePoints) {
-  // R qf, or mpmath at 40 digits where more digits are checked:
-  //   mp.findroot(lambda x: mp.betainc(d2/2, d1/2, 0, d2/(d2+d1*x), regularized=True) - a, x0)
-  // Four-decimal values are the classic printed table points.
-  const FCase cases[] = {
-      {2, 20, 0.05L, 3.492828477L, 1e-9L},
-      {1, 1, 0.05L, 161.4476388L, 1e-9L},
-      {4, 35, 0.05L, 2.641465L, 1e-6L},
-      {1, 10, 0.05L, 4.9646L, 1e-4L},  // t form
-      {9, 9, 0.05L, 3.1789L, 1e-4L},
-      {3, 30, 0.01L, 4.5097L, 1e-4L},
-      // Beyond the literal constants: Γ((df1 + df2)/2) overflows, and df1 >> df2.
-      {2, 1000000, 0.05L, 2.9957412479837691234L, 1e-12L},
-      {3, 2147483647, 0.01L, 3.7816222524898801487L, 1e-12L},
-      {50, 1, 0.05L, 251.77415828639897L, 1e-12L},
-      // Large df1: a narrow peak at 1. Where betainc gives up, mpmath's quad of the density
-      // from x over 40 spreads: mp.quad(f, [x + k*sd for k in range(41)]).
-      {1000, 1000, 0.05L, 1.1096882902429865841L, 1e-12L},
-      {2147483647, 2147483647, 0.05L, 1.000070991725982592719L, 1e-12L},
+  // mpmath at 40 digits: the root of betainc(d1/2, d2/2, 0, d1·x/(d1·x + d2), regularized)
+  // = 1 − alpha (see docs/numerics.md); beyond its reach, mpmath's quad of the density.
+  const struct {
+    std::int32_t df1, df2;
+    long double alpha, expected;
+  } cases[] = {
+      {2, 20, 0.05L, 3.4928284767356332L},
+      {1, 1, 0.05L, 161.4476387975885L},
+      {1, 10, 0.05L, 4.9646027437307144L},
+      {3, 30, 0.01L, 4.5097395624590647L},
+      {9, 90, 0.001L, 3.478878690906158L},
+      {1000, 1000, 0.05L, 1.1096882902429865841L},
+      {3, 2147483647, 0.01L, 3.7816222524898801487L},
+      {2147483647, 2147483647, 0.05L, 1.000070991725982592719L},
   };
-  for (const FCase& c : cases) {
-    EXPECT_TRUE(NearRel(c.expected, SeekF(c.df1, c.df2, c.alpha), c.tol)) << c.df1 << " " << c.df2;
+  for (const auto& c : cases) {
+    EXPECT_TRUE(NearRel(c.expected, SeekF(c.df1, c.df2, c.alpha), 1e-15L)) << c.df1 << " " << c.df2;
   }
 }
 
 TEST(SeekF, LogOfASearch) {
   RecordingObserver observer;
   SeekF(2, 20, 0.05L, &observer);
-  const auto& lines = observer.lines;
-  ASSERT_EQ(lines.size(), 8u);  // converges in seven Newton steps from 1.0
-  EXPECT_EQ(lines[0], "Calculation Started");
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(StartsWith(lines[i], "x = "));
-  EXPECT_TRUE(StartsWith(lines.back(), "x = 3.49282847"));
-  EXPECT_EQ(observer.checkpoints, 0);  // no checkpoints during the F search
+  ASSERT_GE(observer.lines.size(), 2u);
+  EXPECT_EQ(observer.lines[0], "Calculation Started");
+  for (size_t i = 1; i < observer.lines.size(); ++i) EXPECT_TRUE(StartsWith(observer.lines[i], "x = "));
+  EXPECT_EQ(observer.lines.back(), "x = 3.49282847673563");
+  EXPECT_EQ(observer.checkpoints, 0);  // no events during the F search
 }
 
-TEST(SeekQ, SearchLogAndResult) {
-  // SciPy 1.10: studentized_range.isf(0.05, 3, 20) = 3.577934725.
+TEST(SeekQ, LogOfASearch) {
   RecordingObserver observer;
   const Extended q = SeekQ(3, 20, 0.05L, &observer);
-  EXPECT_TRUE(NearRel(3.577934725L, q, 1e-9L));
-  // Per Newton step: the derivative, the distribution function, the new estimate.
+  EXPECT_TRUE(NearRel(3.5779347252201L, q, 1e-13L));
+  // Per Newton step: the derivative, the distribution function, the new estimate, in x = q/√2.
   const auto& lines = observer.lines;
-  ASSERT_FALSE(lines.empty());
+  ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "Calculation Started");
   ASSERT_EQ((lines.size() - 1) % 3, 0u);
   for (size_t i = 1; i < lines.size(); i += 3) {
@@ -74,51 +62,47 @@ TEST(SeekQ, SearchLogAndResult) {
     EXPECT_TRUE(StartsWith(lines[i + 1], "CumTukeyEN = "));
     EXPECT_TRUE(StartsWith(lines[i + 2], "x = "));
   }
-  EXPECT_TRUE(StartsWith(lines.back(), "x = 2.52998"));  // the log shows x, not √2·x
-  EXPECT_GT(observer.checkpoints, 21 * 2 * 5);
+  EXPECT_TRUE(StartsWith(lines.back(), "x = 2.52998"));
+  EXPECT_TRUE(StartsWith(lines[lines.size() - 2], "CumTukeyEN = 0.95"));
+  EXPECT_GE(observer.checkpoints, 5);  // the window is let in again and again
   EXPECT_EQ(observer.badBrackets, 0);
 }
 
-struct QCase {
-  std::int32_t r, nu;
-  Extended alpha, expected;
-};
-
 TEST(SeekQ, ReferencePoints) {
-  // Each case costs one to a few seconds, so only one per path that differs:
-  // SciPy 1.10 studentized_range.isf for r >= 3 (ν <= 10^4); for r = 2 the exact √2·t(α/2, ν)
-  // from mpmath's betainc, which is also right at ν = 10^6, where SciPy switches to its
-  // infinite-ν approximation.
-  const QCase cases[] = {
-      {2, 10, 0.05L, 3.151064183L},              // small ν, r = 2
-      {3, 10000, 0.05L, 3.314987773L},           // large ν: density of s in logs
-      {20, 120, 0.01L, 5.827184L},               // many means, 1 %
-      {2, 1000000, 0.05L, 2.7718110036014949L},  // ν = 10^6
+  // r = 2: √2·t(alpha/2, ν) from mpmath's betainc at 40 digits; r >= 3: SciPy 1.10's
+  // studentized_range.isf (about 14 digits; at (3, 10000) and (20, 2, 0.1 %) it is off by
+  // 4e-12 and 2e-13, where the 30-digit references of critical_value_references agree with
+  // ours).
+  const struct {
+    std::int32_t r, nu;
+    long double alpha, expected, tol;
+  } cases[] = {
+      {2, 10, 0.05L, 3.1510641833294073L, 1e-15L},
+      {2, 1000000, 0.05L, 2.7718110036014949L, 1e-15L},
+      {20, 120, 0.05L, 5.12594277494667L, 1e-13L},
+      {4, 1, 0.05L, 32.8187257327789L, 1e-13L},
   };
-  for (const QCase& c : cases) {
-    const Extended tol = c.expected == 5.827184L ? 2e-7L : 1e-9L;
-    EXPECT_TRUE(NearRel(c.expected, SeekQ(c.r, c.nu, c.alpha), tol)) << c.r << " " << c.nu;
+  for (const auto& c : cases) {
+    EXPECT_TRUE(NearRel(c.expected, SeekQ(c.r, c.nu, c.alpha), c.tol)) << c.r << " " << c.nu;
   }
 }
 
 TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyLog) {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   RecordingObserver observer;
-  const auto q = [&](std::int32_t r, std::int32_t nu, Extended alpha) {
-    SeekQ(r, nu, alpha, &observer);
-  };
-  const auto f = [&](std::int32_t d1, std::int32_t d2, Extended alpha) {
-    SeekF(d1, d2, alpha, &observer);
-  };
+  const auto q = [&](std::int32_t r, std::int32_t nu, Extended alpha) { SeekQ(r, nu, alpha, &observer); };
+  const auto f = [&](std::int32_t d1, std::int32_t d2, Extended alpha) { SeekF(d1, d2, alpha, &observer); };
   const struct {
     std::function<void()> call;
     const char* names;
   } cases[] = {
-      {[&] { q(1, 10, 0.05L); }, "r"},    {[&] { q(10001, 10, 0.05L); }, "r"},
-      {[&] { q(3, 0, 0.05L); }, "nu"},    {[&] { q(3, 10, 0); }, "alpha"},
-      {[&] { q(3, 10, 1); }, "alpha"},    {[&] { q(3, 10, nan); }, "alpha"},
-      {[&] { f(0, 10, 0.05L); }, "df1"},  {[&] { f(2, -3, 0.05L); }, "df2"},
-      {[&] { f(2, 10, 1.5L); }, "alpha"}, {[&] { f(2, 10, -0.01L); }, "alpha"},
+      {[&] { q(1, 10, 0.05L); }, "r"},        {[&] { q(10001, 10, 0.05L); }, "r"},
+      {[&] { q(3, 0, 0.05L); }, "nu"},        {[&] { q(3, 10, 0); }, "alpha"},
+      {[&] { q(3, 10, 1); }, "alpha"},        {[&] { q(3, 10, nan); }, "alpha"},
+      {[&] { q(3, 10, 9e-21L); }, "1E-18 %"}, {[&] { q(3, 10, 0.9999991L); }, "99.9999 %"},
+      {[&] { f(0, 10, 0.05L); }, "df1"},      {[&] { f(2, -3, 0.05L); }, "df2"},
+      {[&] { f(2, 10, 1.5L); }, "alpha"},     {[&] { f(2, 10, -0.01L); }, "alpha"},
+      {[&] { f(2, 10, 0.9999991L); }, "99.9999 %"},
   };
   for (const auto& c : cases) {
     try {
@@ -129,6 +113,20 @@ TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyLog) {
     }
   }
   EXPECT_TRUE(observer.lines.empty());
+  // The limits themselves, as typed in percent, are accepted.
+  EXPECT_NO_THROW(SeekQ(3, 10, 1e-18L * 0.01L));
+  EXPECT_NO_THROW(SeekF(3, 10, 99.9999L * 0.01L));
+}
+
+TEST(CriticalValues, SearchesKeepTheCallersFloatingPointFlags) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  SeekQ(50, 3, 1e-15L);
+  SeekF(2147483647, 1, 0.999999L);
+  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO), 0);
+  std::feraiseexcept(FE_OVERFLOW);
+  SeekQ(3, 20, 0.05L);
+  EXPECT_NE(std::fetestexcept(FE_OVERFLOW), 0);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace
