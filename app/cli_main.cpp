@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/calc_command.h"
+#include "analysis/calc_inputs.h"
 #include "analysis/data_file.h"
 #include "analysis/headless_host.h"
 #include "analysis/platform.h"
@@ -213,13 +214,7 @@ int RunCriticalValue(const Options& options) {
   }
   analysis::HeadlessSearchHost host(options.log ? &std::cerr : nullptr);
   try {
-    const Extended percent = formats::TextToReal(options.alpha);
-    const Extended alpha = percent * 0.01L;
-    if (!(percent > 0 && percent < 100 && alpha > 0 && alpha < 1)) {
-      std::cerr << "Alpha(%) must be greater than 0 and less than 100: '"
-                << formats::EchoedText(options.alpha) << "'\n";
-      return kFailed;
-    }
+    const distributions::SignificanceLevel alpha = analysis::ParseAlphaPercent(options.alpha);
     const Extended value =
         q ? analysis::SeekQInWindow(*first, *second,
                                     " a = " + formats::IntegerToText(*first) +
@@ -227,7 +222,11 @@ int RunCriticalValue(const Options& options) {
                                     alpha, host)
           : analysis::SeekFInWindow(*first, *second, host, alpha);
     for (const std::string& message : host.Messages()) std::cerr << message << '\n';
-    std::cout << formats::RealToText(value, 15) << '\n';
+    // The report's own format up to its 18 digits; beyond, the exact shortest form.
+    std::cout << (options.digits >= 2 && options.digits <= 18
+                      ? formats::RealToText(value, options.digits)
+                      : formats::RealToTextDigits(value, options.digits, '.'))
+              << '\n';
   } catch (const std::exception& e) {
     for (const std::string& message : host.Messages()) std::cerr << message << '\n';
     std::cerr << formats::ErrorDisplayText(e.what()) << '\n';

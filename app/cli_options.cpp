@@ -11,8 +11,8 @@ constexpr const char* kForms =
     "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE] [--log]\n"
     "  or:  regwfq-cli --raw FILE.csv [--layout long|wide] [--write-data DATA]\n"
     "                  [--alpha PCT --output REPORT [--summary] [--json FILE] [--log]]\n"
-    "  or:  regwfq-cli --q R NU [--alpha PCT] [--log]\n"
-    "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--log]\n"
+    "  or:  regwfq-cli --q R NU [--alpha PCT] [--digits D] [--log]\n"
+    "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--digits D] [--log]\n"
     "  or:  regwfq-cli --help | --version\n";
 
 constexpr const char* kDescription =
@@ -113,6 +113,11 @@ void Declare(CLI::App& app, Fields& fields) {
       ->option_text("long|wide")
       ->check(CLI::IsMember({"long", "wide"}));
   app.add_flag("--log", o.log, "Echo every critical value search's log lines to standard error.");
+  app.add_option("--digits", o.digits,
+                 "With --q or --f: significant digits to print, 1 to 21 (default 15); 21 give "
+                 "back the 80-bit value exactly.")
+      ->option_text("D")
+      ->check(CLI::Range(1, 21));
 }
 
 // --raw alone prints the table and writes the data file; what only an analysis uses would be
@@ -149,6 +154,9 @@ Options Checked(const CLI::App& app, Fields fields) {
     return options;
   }
   if (options.write_data) throw UsageError("--write-data needs --raw");
+  if (app.count("--digits") > 0 && fields.q.empty() && fields.f.empty()) {
+    throw UsageError("--digits is only for --q and --f");
+  }
   if (options.layout) throw UsageError("--layout needs --raw");
   if (!fields.q.empty() && !fields.f.empty()) throw UsageError("give only one of --q and --f");
   if (!fields.q.empty() || !fields.f.empty()) {

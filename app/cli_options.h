@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::string> raw;         // --raw FILE.csv: raw observations
   std::optional<std::string> write_data;  // --write-data DATA, with --raw
   std::optional<std::string> layout;      // --layout long|wide, with --raw
+  int digits = 15;  // --digits D, with --q or --f: significant digits printed (1 to 21)
 };
 
 // A command line that cannot be run as given: exit code 2 with the short usage text.
