@@ -66,7 +66,7 @@ CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
     found = CollectResults(run);
   }  // the run's arrays and range lists are released before the final message
   platform.ShowMessageWithDetails("Calculation ended...Output File = " + report_name,
-                                  FormatSummary(found));
+                                  platform.ShowsDetails() ? FormatSummary(found) : std::string());
   platform.CloseMainWindow();
   if (results != nullptr) *results = std::move(found);
   return CalcOutcome::Completed;

@@ -48,6 +48,9 @@ class Platform : public SearchHost {
     (void)details;
     ShowMessage(text);
   }
+  // Whether ShowMessageWithDetails shows its details: the results summary of a thousand
+  // conditions is half a million lines, not formed for a platform that drops it.
+  virtual bool ShowsDetails() const { return false; }
 };
 
 }  // namespace regwfq::analysis

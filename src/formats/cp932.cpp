@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -68,6 +69,10 @@ std::string Hex(std::string_view bytes) {
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
+  // ASCII is the same bytes in both, and most report lines are nothing else.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(utf8);
+  }
   thread_local Converter converter("CP932", "UTF-8");
   std::string out;
   std::size_t bad_at = 0;

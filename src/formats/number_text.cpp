@@ -54,8 +54,12 @@ std::string RealToText(Extended x, int precision) {
   // 18 significant decimal digits, correctly rounded from the binary value; the half-up rule
   // then applies to these decimal digits, so 0.125 at 2 digits gives 0.13 as a user expects.
   // Only digits and the exponent are taken, so whatever radix LC_NUMERIC gives printf is skipped.
+  // to_chars rounds correctly as printf does, and is several times faster (a report of a
+  // thousand conditions writes a million numbers).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(x));
+  const std::to_chars_result written =
+      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific, 17);
+  *written.ptr = '\0';
   std::string digits;
   const char* q = buf;
   for (; *q != 'e'; ++q) {

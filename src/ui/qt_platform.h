@@ -70,6 +70,7 @@ class QtPlatform : public analysis::Platform {
   void ProcessEvents() override;  // throws RunCancelled once the user closed the window
   void ShowMessage(const std::string& text) override;
   void ShowMessageWithDetails(const std::string& text, const std::string& details) override;
+  bool ShowsDetails() const override { return true; }
   void RequestTerminate() override;
   std::optional<std::string> ChooseReportFile(const std::string& title) override;
   std::vector<formats::NamedFile> FilesKept() override { return kept_; }

@@ -68,6 +68,7 @@ class FakePlatform final : public Platform {
   void CloseMainWindow() override { main_window_closed = true; }
   std::vector<formats::NamedFile> kept;  // what the report must not replace
   std::vector<formats::NamedFile> FilesKept() override { return kept; }
+  bool ShowsDetails() const override { return true; }
   void ShowMessageWithDetails(const std::string& text, const std::string& details) override {
     message_details.push_back(details);
     ShowMessage(text);
