@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <csignal>
 #include <map>
 #include <string>
@@ -130,10 +132,24 @@ TEST(CliFileSizeLimitTest, ALimitReadsAsAFullDisk) {
 
 // Sends `signal_number` once `ready` holds and checks that the run ended at once, wrote
 // nothing and left nothing.
+// Whether process pid catches signal_number (its SigCgt mask in /proc, Linux).
+bool CatchesSignal(pid_t pid, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signal_number - 1)) & 1U;
+  }
+  return false;
+}
+
 void InterruptWhen(const CliSandbox& sandbox, const std::vector<std::string>& args,
                    const std::function<bool()>& ready, int signal_number) {
   const Folder before = FolderContents(sandbox.dir());
   const pid_t pid = sandbox.Start(args);
+  // Not before the program has its handler: on a loaded machine 100 ms may not be enough.
+  ASSERT_TRUE(WaitFor([pid, signal_number] { return CatchesSignal(pid, signal_number); }));
   ASSERT_TRUE(WaitFor(ready));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well into that stage
   const auto signalled = Clock::now();
