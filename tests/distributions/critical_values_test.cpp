@@ -87,6 +87,24 @@ TEST(SeekQ, ReferencePoints) {
   }
 }
 
+struct CriticalValueCase {
+  bool studentizedRange;
+  std::int32_t a, b;
+  long double alpha, complement, value;
+};
+#include "reference/critical_value_references.inc"
+
+TEST(CriticalValues, WithinTheirClaimedAccuracyOfIndependentReferences) {
+  // 30-digit references over the whole domain (tools/reference/): every value within 1e-13.
+  for (const CriticalValueCase& c : kCriticalValueCases) {
+    const SignificanceLevel level{c.alpha, c.complement};
+    const Extended x = c.studentizedRange ? SeekQ(c.a, c.b, level) : SeekF(c.a, c.b, level);
+    EXPECT_TRUE(NearRel(c.value, x, 1e-13L))
+        << (c.studentizedRange ? "q " : "F ") << c.a << " " << c.b << " alpha "
+        << static_cast<double>(c.alpha);
+  }
+}
+
 TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyLog) {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   RecordingObserver observer;
