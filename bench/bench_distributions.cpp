@@ -17,14 +17,19 @@ std::int32_t Arg(const benchmark::State& state, int i) {
   return static_cast<std::int32_t>(state.range(i));
 }
 
-// r = range(0), ν = range(1), alpha = 10^-range(2).
+// r = range(0), ν = range(1), alpha = 10^-range(2), or 5 % for range(2) = 0.
+Extended AlphaArg(const benchmark::State& state, int i) {
+  return state.range(i) == 0 ? 0.05L : std::pow(10.0L, -static_cast<Extended>(state.range(i)));
+}
+
 void BM_SeekQ(benchmark::State& state) {
-  const Extended alpha = std::pow(10.0L, -static_cast<Extended>(state.range(2)));
+  const Extended alpha = AlphaArg(state, 2);
   for (auto _ : state) benchmark::DoNotOptimize(SeekQ(Arg(state, 0), Arg(state, 1), alpha));
 }
 BENCHMARK(BM_SeekQ)
-    ->Args({3, 20, 2})          // near the 5 % point of a small analysis (1 %)
-    ->Args({3, 10000, 2})       // large ν: a narrow density of s
+    ->Args({3, 20, 0})          // a small analysis at 5 %
+    ->Args({3, 10000, 0})       // large ν: a narrow density of s
+    ->Args({3, 20, 10})         // a far tail, 1E-8 %
     ->Args({20, 2, 3})          // ν = 2, q far out
     ->Args({1000, 9000, 5})     // many means at a strict level
     ->Args({10000, 1, 20})      // the corner: most means, one degree of freedom, 1E-18 %
@@ -32,9 +37,15 @@ BENCHMARK(BM_SeekQ)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SeekF(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(SeekF(Arg(state, 0), Arg(state, 1), 0.05L));
+  const Extended alpha = AlphaArg(state, 2);
+  for (auto _ : state) benchmark::DoNotOptimize(SeekF(Arg(state, 0), Arg(state, 1), alpha));
 }
-BENCHMARK(BM_SeekF)->Args({2, 20})->Args({9, 90})->Args({2147483647, 2147483647})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeekF)
+    ->Args({2, 20, 0})
+    ->Args({9, 90, 0})
+    ->Args({2, 20, 10})
+    ->Args({2147483647, 2147483647, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StudentizedRangeSf(benchmark::State& state) {
   const studentized_range d{Arg(state, 0), Arg(state, 1)};

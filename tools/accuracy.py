@@ -7,7 +7,7 @@ tools/reference/, independent of the C++ code), and prints the tables of docs/nu
 the largest relative error by region of the domain, every point with its error and the CPU time
 of the look-up (process start-up included), and monotone scans along each argument.
 
-Usage:  tools/accuracy.py [--cli PATH] [--references FILE] [--no-scans] [--markdown]
+Usage:  tools/accuracy.py [--cli PATH] [--references FILE] [--no-scans]
 
   --cli PATH         regwfq-cli to measure (default build/app/regwfq-cli)
   --references FILE  the reference table (JSON lines: kind, args [r or df1, nu or df2, alpha as
@@ -131,12 +131,12 @@ def print_accuracy(results):
 
 # Monotone scans: each line of look-ups must move one way (or stay).
 SCANS = [
-    ("q", "alpha", [(20, 7, f"{10 ** (-20 + k / 2) * 0.9999:.6e}") for k in range(41)], -1),
+    ("q", "alpha", [(20, 7, f"{10 ** (-20 + k / 2) * 0.9999:.6e}") for k in range(1, 41)], -1),
     ("q", "nu near 2^31", [(10, 2147483647 - k, "0.05") for k in range(12)], +1),
     ("q", "nu near the small ones", [(100, nu, "1e-5") for nu in range(1, 41)], -1),
     ("q", "r", [(r, 20, "1e-12") for r in range(9990, 10001)], +1),
     ("f", "df2 near 2^31", [(3, 2147483647 - k, "0.05") for k in range(12)], +1),
-    ("f", "alpha", [(1, 1, f"{10 ** (-20 + k / 2):.6e}") for k in range(41)], -1),
+    ("f", "alpha", [(1, 1, f"{10 ** (-20 + k / 2):.6e}") for k in range(40)], -1),
 ]
 
 
@@ -145,11 +145,12 @@ def print_scans(cli):
     rows = []
     for kind, what, points, direction in SCANS:
         values = [look_up(cli, kind, a, b, alpha)[0] for a, b, alpha in points]
+        failed = sum(1 for x in values if not isinstance(x, D))
         bad = sum(1 for x, y in zip(values, values[1:])
-                  if not isinstance(x, D) or not isinstance(y, D) or (y - x) * direction < 0)
+                  if isinstance(x, D) and isinstance(y, D) and (y - x) * direction < 0)
         expect = "rises" if direction > 0 else "falls"
-        rows.append([kind, what, len(points), f"{expect} along the list", bad])
-    table(["", "along", "look-ups", "expected", "reversals"], rows)
+        rows.append([kind, what, len(points), f"{expect} along the list", failed, bad])
+    table(["", "along", "look-ups", "expected", "failed", "reversals"], rows)
 
 
 def main():

@@ -105,6 +105,18 @@ TEST(CriticalValues, WithinTheirClaimedAccuracyOfIndependentReferences) {
   }
 }
 
+TEST(CriticalValues, StudentizedRangeAtPointsOfAnOutsideIntegration) {
+  // 15-digit values of a separate 30-digit mpmath integration, where an earlier method was off
+  // by up to 8e-7: many means with one degree of freedom, and a small ordinary analysis.
+  const struct {
+    std::int32_t r, nu;
+    Extended alpha, value;
+  } cases[] = {{10000, 1, 1.1e-5L, 558753.598996971L}, {3, 3, 0.05L, 5.90959845339349L}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(NearRel(c.value, SeekQ(c.r, c.nu, c.alpha), 2e-15L)) << c.r << " " << c.nu;
+  }
+}
+
 TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyLog) {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   RecordingObserver observer;
