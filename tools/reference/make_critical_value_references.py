@@ -4,7 +4,8 @@ of the studentized range (kind "q": r, nu, alpha, value = the q with P(Q > q) = 
 F distribution (kind "f": df1, df2, alpha, value = the x with P(F > x) = alpha), alpha a fraction,
 over the accepted domain with its edges and corners.
 
-Run from anywhere (some 30 minutes of one core; --check N also recomputes every N-th point on
+Run from anywhere (the F points take seconds each, a studentized range point from minutes to far
+longer of one core at 36 digits, so the whole table is a long run; --check N also recomputes every N-th point on
 finer panels with 14 more digits and prints the largest relative difference):
 
     nice /usr/bin/python3 tools/reference/make_critical_value_references.py [--check N]
