@@ -308,12 +308,12 @@ TEST(CliOutputTest, OutputThroughASymbolicLink) {
   EXPECT_EQ(sandbox.Files(), (std::vector<std::string>{"d.txt", "old.txt", "r.txt"}));
 }
 
-// 40 conditions at 0.1 %: 38 q searches of a second or more each. SIGTERM or SIGINT once the
-// searches have started ends the run within a moment: exit 128 + the signal, the old report as
-// it was, no temporary file.
+// 1000 conditions at 0.1 %: some two seconds of q searches. SIGTERM or SIGINT once the searches
+// have started ends the run within a moment: exit 128 + the signal, the old report as it was, no
+// temporary file.
 TEST(CliInterruptTest, SignalDuringARunLeavesTheOldReport) {
-  std::string data = "2\r\n3\r\n40\r\n";
-  for (int i = 1; i <= 40; ++i) {
+  std::string data = "2\r\n3\r\n1000\r\n";
+  for (int i = 1; i <= 1000; ++i) {
     const std::string number = std::to_string(i);
     data.append("c").append(number).append("\r\n").append(number).append("\r\n");
   }
@@ -342,14 +342,14 @@ TEST(CliInterruptTest, SignalDuringARunLeavesTheOldReport) {
   }
 }
 
-// Reference values from SciPy 1.10 (studentized_range.isf(0.05, 3, 20),
-// f.isf(0.05, 4, 35)); the searches reach about 10 significant digits.
+// Reference values from SciPy 1.10 (studentized_range.isf(0.05, 3, 20), f.isf(0.05, 4, 35)),
+// which hold some 14 digits there.
 TEST(CliCriticalValueTest, PrintsTheValueWithFifteenDigits) {
   CliSandbox sandbox;
   CliResult result = sandbox.Run({"--q", "3", "20"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(NearRel(3.577934725L, std::strtold(result.out.c_str(), nullptr), 1e-9L));
+  EXPECT_TRUE(NearRel(3.57793472522013L, std::strtold(result.out.c_str(), nullptr), 1e-13L));
   ASSERT_FALSE(result.out.empty());
   EXPECT_EQ(result.out.back(), '\n');
   std::size_t digits = 0;
@@ -358,7 +358,7 @@ TEST(CliCriticalValueTest, PrintsTheValueWithFifteenDigits) {
 
   result = sandbox.Run({"--f", "4", "35", "--alpha", "5", "--log"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_TRUE(NearRel(2.641465186128566L, std::strtold(result.out.c_str(), nullptr), 1e-9L));
+  EXPECT_TRUE(NearRel(2.641465186128566L, std::strtold(result.out.c_str(), nullptr), 1e-13L));
   EXPECT_EQ(result.err.rfind("Calculation Started\n", 0), 0u) << result.err;
 }
 
