@@ -2,11 +2,11 @@
 // search), the tails at one point, and the range's tail integral on its own.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "distributions/critical_values.h"
 #include "distributions/range_distribution.h"
 #include "distributions/studentized_range.h"
-
-#include <cmath>
 
 namespace {
 
@@ -27,12 +27,12 @@ void BM_SeekQ(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SeekQ(Arg(state, 0), Arg(state, 1), alpha));
 }
 BENCHMARK(BM_SeekQ)
-    ->Args({3, 20, 0})          // a small analysis at 5 %
-    ->Args({3, 10000, 0})       // large ν: a narrow density of s
-    ->Args({3, 20, 10})         // a far tail, 1E-8 %
-    ->Args({20, 2, 3})          // ν = 2, q far out
-    ->Args({1000, 9000, 5})     // many means at a strict level
-    ->Args({10000, 1, 20})      // the corner: most means, one degree of freedom, 1E-18 %
+    ->Args({3, 20, 0})       // a small analysis at 5 %
+    ->Args({3, 10000, 0})    // large ν: a narrow density of s
+    ->Args({3, 20, 10})      // a far tail, 1E-8 %
+    ->Args({20, 2, 3})       // ν = 2, q far out
+    ->Args({1000, 9000, 5})  // many means at a strict level
+    ->Args({10000, 1, 20})   // the corner: most means, one degree of freedom, 1E-18 %
     ->Args({10000, 2147483647, 20})
     ->Unit(benchmark::kMillisecond);
 

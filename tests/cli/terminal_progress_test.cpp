@@ -101,9 +101,14 @@ TEST(CliTerminalProgressTest, LogLinesAreLeftAlone) {
 }
 
 TEST(CliTerminalProgressTest, AnInterruptedRunClearsTheLineBeforeItsMessage) {
+  // 1000 conditions: seconds of searches, so the signal comes while the line is shown.
   CliSandbox sandbox;
+  std::string data = "2\r\n3\r\n1000\r\n";
+  for (int i = 1; i <= 1000; ++i)
+    data += "c" + std::to_string(i) + "\r\n" + std::to_string(i) + "\r\n";
+  WriteBytes(sandbox / "d.txt", data);
   const TerminalRun run =
-      RunOnTerminal(sandbox, {Golden(".txt"), "--output", "report.txt"}, "q searches 0 of 3 done");
+      RunOnTerminal(sandbox, {"d.txt", "--output", "report.txt"}, "q searches 0 of 998 done");
   EXPECT_EQ(run.exit_code, 130) << run.terminal;
   const std::string message = "Interrupted; no file was written\r\n";
   ASSERT_GE(run.terminal.size(), message.size() + 4);

@@ -43,7 +43,8 @@ TEST(SeekF, LogOfASearch) {
   SeekF(2, 20, 0.05L, &observer);
   ASSERT_GE(observer.lines.size(), 2u);
   EXPECT_EQ(observer.lines[0], "Calculation Started");
-  for (size_t i = 1; i < observer.lines.size(); ++i) EXPECT_TRUE(StartsWith(observer.lines[i], "x = "));
+  for (size_t i = 1; i < observer.lines.size(); ++i)
+    EXPECT_TRUE(StartsWith(observer.lines[i], "x = "));
   EXPECT_EQ(observer.lines.back(), "x = 3.49282847673563");
   EXPECT_EQ(observer.checkpoints, 0);  // no events during the F search
 }
@@ -99,9 +100,8 @@ TEST(CriticalValues, WithinTheirClaimedAccuracyOfIndependentReferences) {
   for (const CriticalValueCase& c : kCriticalValueCases) {
     const SignificanceLevel level{c.alpha, c.complement};
     const Extended x = c.studentizedRange ? SeekQ(c.a, c.b, level) : SeekF(c.a, c.b, level);
-    EXPECT_TRUE(NearRel(c.value, x, 1e-13L))
-        << (c.studentizedRange ? "q " : "F ") << c.a << " " << c.b << " alpha "
-        << static_cast<double>(c.alpha);
+    EXPECT_TRUE(NearRel(c.value, x, 1e-13L)) << (c.studentizedRange ? "q " : "F ") << c.a << " "
+                                             << c.b << " alpha " << static_cast<double>(c.alpha);
   }
 }
 
@@ -120,18 +120,28 @@ TEST(CriticalValues, StudentizedRangeAtPointsOfAnOutsideIntegration) {
 TEST(CriticalValues, ArgumentsOutsideTheirRangesFailBeforeAnyLog) {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   RecordingObserver observer;
-  const auto q = [&](std::int32_t r, std::int32_t nu, Extended alpha) { SeekQ(r, nu, alpha, &observer); };
-  const auto f = [&](std::int32_t d1, std::int32_t d2, Extended alpha) { SeekF(d1, d2, alpha, &observer); };
+  const auto q = [&](std::int32_t r, std::int32_t nu, Extended alpha) {
+    SeekQ(r, nu, alpha, &observer);
+  };
+  const auto f = [&](std::int32_t d1, std::int32_t d2, Extended alpha) {
+    SeekF(d1, d2, alpha, &observer);
+  };
   const struct {
     std::function<void()> call;
     const char* names;
   } cases[] = {
-      {[&] { q(1, 10, 0.05L); }, "r"},        {[&] { q(10001, 10, 0.05L); }, "r"},
-      {[&] { q(3, 0, 0.05L); }, "nu"},        {[&] { q(3, 10, 0); }, "alpha"},
-      {[&] { q(3, 10, 1); }, "alpha"},        {[&] { q(3, 10, nan); }, "alpha"},
-      {[&] { q(3, 10, 9e-21L); }, "1E-18 %"}, {[&] { q(3, 10, 0.9999991L); }, "99.9999 %"},
-      {[&] { f(0, 10, 0.05L); }, "df1"},      {[&] { f(2, -3, 0.05L); }, "df2"},
-      {[&] { f(2, 10, 1.5L); }, "alpha"},     {[&] { f(2, 10, -0.01L); }, "alpha"},
+      {[&] { q(1, 10, 0.05L); }, "r"},
+      {[&] { q(10001, 10, 0.05L); }, "r"},
+      {[&] { q(3, 0, 0.05L); }, "nu"},
+      {[&] { q(3, 10, 0); }, "alpha"},
+      {[&] { q(3, 10, 1); }, "alpha"},
+      {[&] { q(3, 10, nan); }, "alpha"},
+      {[&] { q(3, 10, 9e-21L); }, "1E-18 %"},
+      {[&] { q(3, 10, 0.9999991L); }, "99.9999 %"},
+      {[&] { f(0, 10, 0.05L); }, "df1"},
+      {[&] { f(2, -3, 0.05L); }, "df2"},
+      {[&] { f(2, 10, 1.5L); }, "alpha"},
+      {[&] { f(2, 10, -0.01L); }, "alpha"},
       {[&] { f(2, 10, 0.9999991L); }, "99.9999 %"},
   };
   for (const auto& c : cases) {
