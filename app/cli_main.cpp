@@ -17,6 +17,8 @@
 #include "cli_options.h"
 #include "cli_outputs.h"
 #include "cli_raw.h"
+#include "figure/figure_model.h"
+#include "figure/figure_render.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "formats/same_file.h"
@@ -29,6 +31,7 @@ using regwfq::Extended;
 namespace cli = regwfq::cli;
 namespace analysis = regwfq::analysis;
 namespace distributions = regwfq::distributions;
+namespace figure = regwfq::figure;
 namespace formats = regwfq::formats;
 
 using cli::Mode;
@@ -107,6 +110,21 @@ class CliPlatform final : public analysis::Platform {
   cli::TerminalProgress* progress_;
 };
 
+// The figure of a completed run, formed in memory with the other outputs. False after a message
+// naming the file when the results cannot be drawn as asked.
+bool DrawPlot(const analysis::AnalysisResults& results, const Options& options,
+              cli::RunOutputs& outputs) {
+  if (outputs.Plot() == nullptr) return true;
+  try {
+    outputs.Plot()->File().WriteRaw(
+        figure::RenderFigure(figure::BuildFigure(results, options.figure), options.plot_format));
+  } catch (const figure::FigureError& e) {
+    std::cerr << *options.plot << ": " << formats::ErrorDisplayText(e.what()) << '\n';
+    return false;
+  }
+  return true;
+}
+
 // The analysis, then every output put in place; the final message and the summary only once
 // the files are there.
 int RunAnalysisOf(analysis::DataFileContents contents, const Options& options,
@@ -141,7 +159,8 @@ int RunAnalysisOf(analysis::DataFileContents contents, const Options& options,
                                  ? messages.size() - 1
                                  : messages.size();
   for (std::size_t i = 0; i < checks; ++i) std::cerr << messages[i] << '\n';
-  if (outcome != analysis::CalcOutcome::Completed || !outputs.PutInPlace(std::cerr)) {
+  if (outcome != analysis::CalcOutcome::Completed || !DrawPlot(results, options, outputs) ||
+      !outputs.PutInPlace(std::cerr)) {
     return kFailed;
   }
   if (checks < messages.size()) std::cout << messages.back() << '\n';

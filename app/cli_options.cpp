@@ -3,14 +3,20 @@
 #include <CLI/CLI.hpp>
 #include <sstream>
 
+#include "formats/cp932.h"
+#include "formats/errors.h"
+#include "formats/number_text.h"
+
 namespace regwfq::cli {
 namespace {
 
 // GNU's "Usage: ... / or: ..." layout, which help2man turns into the man page's synopsis.
 constexpr const char* kForms =
-    "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE] [--log]\n"
+    "Usage: regwfq-cli DATAFILE [--alpha PCT] --output REPORT [--summary] [--json FILE]\n"
+    "                  [--plot FILE [--plot-...]] [--log]\n"
     "  or:  regwfq-cli --raw FILE.csv [--layout long|wide] [--write-data DATA]\n"
-    "                  [--alpha PCT --output REPORT [--summary] [--json FILE] [--log]]\n"
+    "                  [--alpha PCT --output REPORT [--summary] [--json FILE]\n"
+    "                   [--plot FILE [--plot-...]] [--log]]\n"
     "  or:  regwfq-cli --q R NU [--alpha PCT] [--digits D] [--log]\n"
     "  or:  regwfq-cli --f DF1 DF2 [--alpha PCT] [--digits D] [--log]\n"
     "  or:  regwfq-cli --help | --version\n";
@@ -20,7 +26,9 @@ constexpr const char* kDescription =
     "DATAFILE at the level PCT percent (default 5) and writes the report to REPORT, or prints\n"
     "a single studentized range (--q) or F (--f) critical value. With --raw it prints the\n"
     "groups read from a CSV file of raw observations and their one-way ANOVA table, and can\n"
-    "write their MSWG, N and means as a data file (--write-data) and analyse them (--output).\n";
+    "write their MSWG, N and means as a data file (--write-data) and analyse them (--output).\n"
+    "--plot draws the means in ascending order with their error bars, letters and\n"
+    "homogeneous subsets.\n";
 
 constexpr const char* kFooter =
     "Exit status:\n"
@@ -59,7 +67,40 @@ struct Fields {
   std::string json;
   std::string write_data;
   std::string layout;
+  std::string plot;
+  std::string plot_error_bars = "se";
+  std::string plot_means = "points";
+  std::string plot_size;
 };
+
+// The --plot-* options, each with --plot's name as it is shown in messages.
+constexpr const char* kPlotOptions[] = {"--plot-error-bars", "--plot-means", "--plot-x-label",
+                                        "--plot-y-label", "--plot-size"};
+
+void DeclarePlot(CLI::App& app, Fields& fields) {
+  figure::FigureOptions& figure = fields.options.figure;
+  app.add_option("--plot", fields.plot,
+                 "Draw the figure of the result to FILE: SVG, PDF or PNG (300 dpi) by its "
+                 "extension (replaced if it exists).")
+      ->option_text("FILE");
+  app.add_option("--plot-error-bars", fields.plot_error_bars,
+                 "se: +-1 standard error, sqrt(MSWG/N) (the default); ci: the 95% confidence "
+                 "interval, mean +- t(.975, nu) SE.")
+      ->option_text("se|ci");
+  app.add_option("--plot-means", fields.plot_means,
+                 "Draw each mean as a point (the default) or a bar from 0.")
+      ->option_text("points|bars");
+  app.add_option("--plot-x-label", figure.x_label,
+                 "The label under the conditions (default Condition; empty for none).")
+      ->option_text("TEXT");
+  app.add_option("--plot-y-label", figure.y_label,
+                 "The label of the value axis (default Mean; empty for none).")
+      ->option_text("TEXT");
+  app.add_option("--plot-size", fields.plot_size,
+                 "Width, and height, in cm: 8.5 for one journal column (the default up to 20 "
+                 "conditions), 17.5 for two; the height follows the texts unless given.")
+      ->option_text("W[xH]");
+}
 
 // Every option of the command line. A new option is a field in Options and one call here.
 void Declare(CLI::App& app, Fields& fields) {
@@ -112,6 +153,7 @@ void Declare(CLI::App& app, Fields& fields) {
                  "suggests. A two-column file whose first cells are all numbers needs it.")
       ->option_text("long|wide")
       ->check(CLI::IsMember({"long", "wide"}));
+  DeclarePlot(app, fields);
   app.add_flag("--log", o.log, "Echo every critical value search's log lines to standard error.");
   app.add_option("--digits", o.digits,
                  "With --q or --f: significant digits to print, 1 to 21 (default 15); 21 give "
@@ -125,7 +167,7 @@ void Declare(CLI::App& app, Fields& fields) {
 void CheckRawOptions(const CLI::App& app, const Options& options) {
   if (options.output) return;
   std::vector<std::string> ignored;
-  for (const char* name : {"--alpha", "--summary", "--json", "--log"}) {
+  for (const char* name : {"--alpha", "--summary", "--json", "--plot", "--log"}) {
     if (app.count(name) > 0) ignored.emplace_back(name);
   }
   if (ignored.empty()) return;
@@ -137,12 +179,69 @@ void CheckRawOptions(const CLI::App& app, const Options& options) {
                    " --output REPORT");
 }
 
+// "W" or "WxH" in cm, each within the figure's limits.
+void ReadPlotSize(const std::string& text, figure::FigureOptions& figure) {
+  const auto cm = [](std::string_view part) -> std::optional<double> {
+    try {
+      const double value = static_cast<double>(formats::TextToReal(part));
+      if (value >= figure::kMinimumSizeCm && value <= figure::kMaximumSizeCm) return value;
+    } catch (const formats::EConvertError&) {
+    }
+    return std::nullopt;
+  };
+  const std::size_t by = text.find_first_of("xX");
+  const std::optional<double> width = cm(std::string_view(text).substr(0, by));
+  const std::optional<double> height =
+      by == std::string::npos ? std::optional<double>(0.0) : cm(std::string_view(text).substr(by + 1));
+  if (!width || !height) {
+    throw UsageError("--plot-size must be a width, or WIDTHxHEIGHT, in cm from 5 to 100: '" +
+                     formats::EchoedText(text) + "'");
+  }
+  figure.width_cm = *width;
+  figure.height_cm = *height;
+}
+
+// --plot and its --plot-* options; a --plot-* option without --plot would be ignored.
+void CheckPlotOptions(const CLI::App& app, const Fields& fields, Options& options) {
+  if (app.count("--plot") == 0) {
+    for (const char* name : kPlotOptions) {
+      if (app.count(name) > 0) throw UsageError(std::string(name) + " needs --plot FILE");
+    }
+    return;
+  }
+  options.plot = fields.plot;
+  const std::optional<figure::FileFormat> format = figure::FormatOfFile(fields.plot);
+  if (!format) {
+    throw UsageError("--plot FILE must end in .svg, .pdf or .png: '" +
+                     formats::EchoedText(fields.plot) + "'");
+  }
+  options.plot_format = *format;
+  figure::FigureOptions& figure = options.figure;
+  if (fields.plot_error_bars != "se" && fields.plot_error_bars != "ci") {
+    throw UsageError("--plot-error-bars must be se or ci: '" +
+                     formats::EchoedText(fields.plot_error_bars) + "'");
+  }
+  figure.error_bars = fields.plot_error_bars == "se" ? figure::ErrorBars::StandardError
+                                                     : figure::ErrorBars::ConfidenceInterval;
+  if (fields.plot_means != "points" && fields.plot_means != "bars") {
+    throw UsageError("--plot-means must be points or bars: '" +
+                     formats::EchoedText(fields.plot_means) + "'");
+  }
+  figure.marks = fields.plot_means == "bars" ? figure::MeanMarks::Bars : figure::MeanMarks::Points;
+  for (const auto& [name, label] : {std::pair{"--plot-x-label", &figure.x_label},
+                                    std::pair{"--plot-y-label", &figure.y_label}}) {
+    if (!formats::IsValidUtf8(*label)) throw UsageError(std::string(name) + " must be UTF-8 text");
+  }
+  if (app.count("--plot-size") > 0) ReadPlotSize(fields.plot_size, figure);
+}
+
 // The rules between options that CLI11 cannot state: which operands each form needs.
 Options Checked(const CLI::App& app, Fields fields) {
   Options options = std::move(fields.options);
   if (app.count("--output") > 0) options.output = fields.output;
   if (app.count("--json") > 0) options.json = fields.json;
   if (options.help || options.version) return options;
+  CheckPlotOptions(app, fields, options);
   if (app.count("--write-data") > 0) options.write_data = fields.write_data;
   if (app.count("--layout") > 0) options.layout = fields.layout;
   if (options.raw) {
@@ -169,6 +268,7 @@ Options Checked(const CLI::App& app, Fields fields) {
     if (options.summary || options.json) {
       throw UsageError("--summary and --json are only for an analysis of a data file");
     }
+    if (options.plot) throw UsageError("--plot is only for an analysis of a data file");
     return options;
   }
   if (fields.data_files.empty()) throw UsageError("DATAFILE is missing");
@@ -208,6 +308,7 @@ std::vector<formats::NamedFile> FilesWritten(const Options& options) {
     files.push_back({*options.output, "--output " + *options.output, "the report"});
   }
   if (options.json) files.push_back({*options.json, "--json " + *options.json, "the JSON results"});
+  if (options.plot) files.push_back({*options.plot, "--plot " + *options.plot, "the figure"});
   return files;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "figure/figure_options.h"
 #include "formats/same_file.h"
 
 namespace regwfq::cli {
@@ -27,6 +28,9 @@ struct Options {
   std::optional<std::string> write_data;  // --write-data DATA, with --raw
   std::optional<std::string> layout;      // --layout long|wide, with --raw
   int digits = 15;  // --digits D, with --q or --f: significant digits printed (1 to 21)
+  std::optional<std::string> plot;        // --plot FILE: the figure, in the extension's format
+  figure::FileFormat plot_format = figure::FileFormat::Svg;
+  figure::FigureOptions figure;  // --plot-error-bars, --plot-means, --plot-*-label, --plot-size
 };
 
 // A command line that cannot be run as given: exit code 2 with the short usage text.

@@ -34,7 +34,8 @@ void Tell(std::ostream& err, const std::string& name, const std::exception& e) {
 
 bool RunOutputs::Open(std::ostream& err) {
   const std::pair<const std::optional<std::string>*, std::optional<formats::ReplacingFile>*>
-      outputs[] = {{&options_.write_data, &data_}, {&options_.json, &json_}};
+      outputs[] = {
+          {&options_.write_data, &data_}, {&options_.json, &json_}, {&options_.plot, &plot_}};
   for (const auto& [name, file] : outputs) {
     if (!*name) continue;
     try {
@@ -58,6 +59,7 @@ bool RunOutputs::PutInPlace(std::ostream& err) {
   if (data_) files.emplace_back(*options_.write_data, &*data_);
   if (report_) files.emplace_back(*options_.output, &*report_);
   if (json_) files.emplace_back(*options_.json, &*json_);
+  if (plot_) files.emplace_back(*options_.plot, &*plot_);
   // One step on every file; at the first failure every file not yet in place is dropped.
   const auto each = [&files, &err](void (formats::ReplacingFile::*step)()) {
     for (const auto& [name, file] : files) {

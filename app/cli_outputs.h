@@ -12,20 +12,21 @@
 
 namespace regwfq::cli {
 
-// --write-data, --output and --json of one run. Their contents are formed in memory while the
+// --write-data, --output, --json and --plot of one run. Their contents are formed in memory while the
 // run goes on; at its end every one is written under its temporary name and then all are
 // renamed over their targets, so a run that fails or is interrupted writes none of them.
 class RunOutputs {
  public:
   explicit RunOutputs(const Options& options) : options_(options) {}
 
-  // Checks --write-data and --json at once (a missing folder, a read-only file, a pipe that
+  // Checks --write-data, --json and --plot at once (a missing folder, a read-only file, a pipe that
   // nothing reads), so that a long run cannot end in a file that cannot be made. False after a
   // message naming the file on `err`.
   bool Open(std::ostream& err);
 
   formats::ReplacingFile* DataFile() { return data_ ? &*data_ : nullptr; }
   formats::ReplacingFile* Json() { return json_ ? &*json_ : nullptr; }
+  formats::ReplacingFile* Plot() { return plot_ ? &*plot_ : nullptr; }
 
   // The report, made when the analysis asks for it, as the window makes it after the inputs are
   // checked; its Close() leaves it to PutInPlace(). Throws as formats::ReplacingFile does.
@@ -40,6 +41,7 @@ class RunOutputs {
   std::optional<formats::ReplacingFile> data_;
   std::optional<formats::ReplacingFile> report_;
   std::optional<formats::ReplacingFile> json_;
+  std::optional<formats::ReplacingFile> plot_;
 };
 
 }  // namespace regwfq::cli

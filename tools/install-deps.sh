@@ -15,6 +15,8 @@ packages=(
   fonts-noto-cjk                     # a Japanese gothic font for the window's texts (and its test)
   locales                            # localedef: CI makes a comma locale for the tests
   qt6-translations-l10n              # Qt's own Japanese texts for the standard dialogs
+  libcairo2-dev libpango1.0-dev      # the figure: drawn by cairo, its texts laid out by pango
+  fonts-liberation2                  # the figure's Latin texts (Arial's metrics, real italics)
   help2man                           # the man pages, from the programs' --help
   dpkg-dev lintian                   # the .deb (dpkg-shlibdeps) and its check
   desktop-file-utils appstream       # checks of the desktop entry and the AppStream metainfo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/results.h"
+#include "figure/figure_options.h"
+
+namespace regwfq::figure {
+
+// The caption under the figure, as pango markup: what the marks and the error bars are (with
+// SE and, for intervals, t), how to read the letters and lines, and which labels are shown
+// when only every label_step-th is.
+std::string CaptionMarkup(const analysis::AnalysisResults& results, const FigureOptions& options,
+                          std::int32_t label_step);
+
+}  // namespace regwfq::figure

@@ -1,0 +1,73 @@
+#include "figure/figure_statistics.h"
+
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <charconv>
+#include <cmath>
+
+namespace regwfq::figure {
+
+double StandardError(const analysis::AnalysisResults& results) {
+  return static_cast<double>(std::sqrt(results.MSWG / results.N));
+}
+
+double ErrorHalfWidth(const analysis::AnalysisResults& results, ErrorBars kind) {
+  const double se = StandardError(results);
+  if (kind == ErrorBars::StandardError) return se;
+  const boost::math::students_t_distribution<long double> t(results.Nu);
+  return static_cast<double>(boost::math::quantile(boost::math::complement(t, 0.025L))) * se;
+}
+
+// The results do not carry the p-value of F yet: it is formed here, in this one place.
+std::optional<double> FTestPValue(const analysis::FTestResult& f_test) {
+  if (f_test.Df1 < 1 || f_test.Df2 < 1 || !(f_test.Statistic >= 0)) return std::nullopt;
+  try {
+    const boost::math::fisher_f_distribution<long double> f(f_test.Df1, f_test.Df2);
+    return static_cast<double>(boost::math::cdf(boost::math::complement(f, f_test.Statistic)));
+  } catch (const std::exception&) {
+    return std::nullopt;  // a statistic beyond the long double range
+  }
+}
+
+std::string Fixed(double x, int decimals) {
+  char text[400];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed,
+                                          decimals);
+  std::string result = error == std::errc() ? std::string(text, end) : std::string("?");
+  if (result.find_first_not_of("-0.") == std::string::npos && result.front() == '-') {
+    result.erase(0, 1);
+  }
+  return result;
+}
+
+namespace {
+
+// APA: no zero before the point of a value that cannot exceed 1.
+std::string WithoutLeadingZero(std::string text) {
+  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+  return text;
+}
+
+std::string ApaStatistic(double f) {
+  if (std::abs(f) < 1e6) return Fixed(f, 2);
+  char text[64];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, f, std::chars_format::scientific, 2);
+  return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+}  // namespace
+
+std::string ApaFTestMarkup(const analysis::FTestResult& f_test) {
+  std::string markup = "<i>F</i>(" + std::to_string(f_test.Df1) + ", " +
+                       std::to_string(f_test.Df2) + ") = " +
+                       ApaStatistic(static_cast<double>(f_test.Statistic));
+  const std::optional<double> p = FTestPValue(f_test);
+  if (!p) return markup;
+  markup += ", <i>p</i> ";
+  if (*p < 0.001) return markup + "&lt; .001";
+  if (*p >= 0.9995) return markup + "&gt; .999";
+  return markup + "= " + WithoutLeadingZero(Fixed(*p, 3));
+}
+
+}  // namespace regwfq::figure
