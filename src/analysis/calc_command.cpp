@@ -8,7 +8,6 @@
 #include "analysis/data_section.h"
 #include "analysis/omnibus_f.h"
 #include "analysis/range_criticals.h"
-#include "analysis/results_summary.h"
 #include "analysis/step_down.h"
 #include "formats/same_file.h"
 
@@ -65,8 +64,7 @@ CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
     report_name = run.ReportName;
     found = CollectResults(run);
   }  // the run's arrays and range lists are released before the final message
-  platform.ShowMessageWithDetails("Calculation ended...Output File = " + report_name,
-                                  platform.ShowsDetails() ? FormatSummary(found) : std::string());
+  platform.ShowFinalMessage("Calculation ended...Output File = " + report_name, found);
   platform.CloseMainWindow();
   if (results != nullptr) *results = std::move(found);
   return CalcOutcome::Completed;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "analysis/report_writer.h"
+#include "analysis/results.h"
+#include "analysis/results_summary.h"
 #include "analysis/search_host.h"
 #include "formats/same_file.h"
 
@@ -51,6 +53,11 @@ class Platform : public SearchHost {
   // Whether ShowMessageWithDetails shows its details: the results summary of a thousand
   // conditions is half a million lines, not formed for a platform that drops it.
   virtual bool ShowsDetails() const { return false; }
+  // The final message of a completed run, with the summary of its results as the details; a
+  // window shows the results more fully (their figure) beside it.
+  virtual void ShowFinalMessage(const std::string& text, const AnalysisResults& results) {
+    ShowMessageWithDetails(text, ShowsDetails() ? FormatSummary(results) : std::string());
+  }
 };
 
 }  // namespace regwfq::analysis

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cfenv>
+#include <filesystem>
 
+#include "analysis/results_summary.h"
 #include "ui/error_display.h"
 #include "ui/progress_forms.h"
 #include "ui/string_grid.h"
@@ -119,6 +121,21 @@ void QtPlatform::ShowMessageWithDetails(const std::string& text, const std::stri
                                   QString::fromStdString(details));
 }
 
+void QtPlatform::ShowFinalMessage(const std::string& text,
+                                  const analysis::AnalysisResults& results) {
+  CheckCancelled();
+  KeepFloatState keep;
+  ResultsMessage message{ApplicationTitle(), QString::fromStdString(text),
+                         QString::fromStdString(analysis::FormatSummary(results)), &results, kept_,
+                         QString()};
+  if (!report_.empty()) {
+    message.kept.push_back({report_, "the report, " + report_, "the report"});
+    message.figure_name =
+        QString::fromStdString(std::filesystem::path(report_).replace_extension(".svg").string());
+  }
+  dialogs_.ShowResults(owner_.data(), message);
+}
+
 void QtPlatform::RequestTerminate() { terminate_requested_ = true; }
 
 std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title) {
@@ -128,7 +145,8 @@ std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title
   const bool chosen = open_dialog_.Execute(dialogs_, owner_.data());
   CheckCancelled();
   if (!chosen) return std::nullopt;
-  return open_dialog_.FileName.toStdString();
+  report_ = open_dialog_.FileName.toStdString();
+  return report_;
 }
 
 void QtPlatform::CloseMainWindow() { close_requested_ = true; }

@@ -71,6 +71,7 @@ class QtPlatform : public analysis::Platform {
   void ShowMessage(const std::string& text) override;
   void ShowMessageWithDetails(const std::string& text, const std::string& details) override;
   bool ShowsDetails() const override { return true; }
+  void ShowFinalMessage(const std::string& text, const analysis::AnalysisResults& results) override;
   void RequestTerminate() override;
   std::optional<std::string> ChooseReportFile(const std::string& title) override;
   std::vector<formats::NamedFile> FilesKept() override { return kept_; }
@@ -86,6 +87,7 @@ class QtPlatform : public analysis::Platform {
   UserDialogs& dialogs_;
   std::function<bool()> cancel_requested_;
   std::vector<formats::NamedFile> kept_;
+  std::string report_;  // the report chosen, which the figure may not replace
   bool close_requested_ = false;
   bool terminate_requested_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "ui/design_font.h"
 #include "ui/reading_choice_dialog.h"
+#include "ui/results_dialog.h"
 
 namespace regwfq::ui {
 
@@ -61,6 +62,11 @@ std::optional<int> QtUserDialogs::ChooseReading(QWidget* parent, const QString& 
                                                 const std::vector<ReadingChoice>& readings) {
   ReadingChoiceDialog dialog(parent, caption, question, readings);
   return dialog.Choose();
+}
+
+void QtUserDialogs::ShowResults(QWidget* parent, const ResultsMessage& message) {
+  ResultsDialog dialog(parent, *this, message);
+  dialog.exec();
 }
 
 bool FileDialog::Execute(UserDialogs& dialogs, QWidget* parent) {

@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/results.h"
+#include "formats/same_file.h"
+
 class QWidget;
 
 namespace regwfq::ui {
@@ -16,6 +19,17 @@ struct ReadingChoice {
   QString title;                               // how the file is read
   QString refusal;                             // why this reading cannot be used; empty when it can
   std::vector<std::array<QString, 3>> groups;  // label, n and mean of each group it gives
+};
+
+// The final message of a completed run: its text, the summary of the results and the results
+// themselves, whose figure the user may save anywhere but over a file in `kept`.
+struct ResultsMessage {
+  QString caption;
+  QString text;
+  QString summary;
+  const analysis::AnalysisResults* results = nullptr;
+  std::vector<formats::NamedFile> kept;
+  QString figure_name;  // offered when the figure is saved
 };
 
 // Everything the window asks of the user modally. The window app answers with real Qt
@@ -39,6 +53,9 @@ class UserDialogs {
   virtual std::optional<int> ChooseReading(QWidget* parent, const QString& caption,
                                            const QString& question,
                                            const std::vector<ReadingChoice>& readings) = 0;
+  // The final message with the summary and the figure of the results beside it, and a button
+  // that saves the figure.
+  virtual void ShowResults(QWidget* parent, const ResultsMessage& message) = 0;
 };
 
 class QtUserDialogs : public UserDialogs {
@@ -51,6 +68,7 @@ class QtUserDialogs : public UserDialogs {
   void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
   std::optional<int> ChooseReading(QWidget* parent, const QString& caption, const QString& question,
                                    const std::vector<ReadingChoice>& readings) override;
+  void ShowResults(QWidget* parent, const ResultsMessage& message) override;
 };
 
 // A file dialog component of the main window: the title its command sets before each use and

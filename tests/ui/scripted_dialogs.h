@@ -36,6 +36,7 @@ class ScriptedDialogs : public UserDialogs {
   };
   std::deque<std::optional<int>> reading_answers;  // nullopt: cancel; none left: cancel
   std::vector<ReadingRequest> reading_requests;
+  std::vector<analysis::AnalysisResults> results_shown;  // by ShowResults, with its box
 
   std::optional<QString> ChooseFile(QWidget*, FileDialogKind kind, const QString& title,
                                     const QString& file_name) override {
@@ -67,6 +68,10 @@ class ScriptedDialogs : public UserDialogs {
     const std::optional<int> answer = reading_answers.front();
     reading_answers.pop_front();
     return answer;
+  }
+  void ShowResults(QWidget*, const ResultsMessage& message) override {
+    results_shown.push_back(*message.results);
+    Record({message.caption, message.text, false, message.summary});
   }
 
  private:
