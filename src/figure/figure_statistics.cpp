@@ -48,8 +48,8 @@ std::string WithoutLeadingZero(std::string text) {
   return text;
 }
 
-std::string ApaStatistic(double f) {
-  if (std::abs(f) < 1e6) return Fixed(f, 2);
+std::string ApaStatistic(Extended f) {
+  if (std::abs(f) < 1e6) return Fixed(static_cast<double>(f), 2);
   char text[64];
   const auto [end, error] =
       std::to_chars(text, text + sizeof text, f, std::chars_format::scientific, 2);
@@ -61,7 +61,7 @@ std::string ApaStatistic(double f) {
 std::string ApaFTestMarkup(const analysis::FTestResult& f_test) {
   std::string markup = "<i>F</i>(" + std::to_string(f_test.Df1) + ", " +
                        std::to_string(f_test.Df2) + ") = " +
-                       ApaStatistic(static_cast<double>(f_test.Statistic));
+                       ApaStatistic(f_test.Statistic);
   const std::optional<double> p = FTestPValue(f_test);
   if (!p) return markup;
   markup += ", <i>p</i> ";

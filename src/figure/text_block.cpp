@@ -67,9 +67,11 @@ PangoRectangle LogicalRect(PangoLayout* layout) {
 }  // namespace
 
 std::string MarkupEscaped(const std::string& text) {
-  char* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+  char* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  char* escaped = g_markup_escape_text(valid, -1);
   std::string result(escaped);
   g_free(escaped);
+  g_free(valid);
   return result;
 }
 
@@ -83,9 +85,9 @@ void Measure(TextBlock& block) {
   block.lines = pango_layout_get_line_count(layout.get());
 }
 
-double UnwrappedWidth(const TextBlock& block) {
+int MissingGlyphs(const TextBlock& block) {
   const LayoutPtr layout = MakeLayout(MeasuringContext(), block, false);
-  return static_cast<double>(LogicalRect(layout.get()).width) / PANGO_SCALE;
+  return pango_layout_get_unknown_glyphs_count(layout.get());
 }
 
 double LineHeight(double size) {

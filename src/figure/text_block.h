@@ -26,15 +26,16 @@ struct TextBlock {
   int lines = 0;
 };
 
-// `text` with pango's markup characters escaped, so that a label is shown as typed.
+// `text` with pango's markup characters escaped, so that a label is shown as typed; bytes that
+// are not UTF-8 become U+FFFD rather than leave pango with nothing to show.
 std::string MarkupEscaped(const std::string& text);
 
 // Fills in the block's width, height and lines from its layout (the box turned when rotated);
 // x and y are kept.
 void Measure(TextBlock& block);
 
-// The layout's width before wrapping: how wide the text is on one line.
-double UnwrappedWidth(const TextBlock& block);
+// How many of the text's characters no installed font can show (drawn as boxes).
+int MissingGlyphs(const TextBlock& block);
 
 // The height of one line of text of this size.
 double LineHeight(double size);

@@ -1,0 +1,83 @@
+// The numbers around the means: the F test's line, the error bars, the axis steps.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "common/comma_locale.h"
+#include "figure/axis_scale.h"
+#include "figure/figure_statistics.h"
+
+namespace regwfq::figure {
+namespace {
+
+// For df1 = 2, P(F > f) = (1 + 2f/df2)^(-df2/2), so the p-values below are known exactly:
+// (7/6)^-6 = 0.39657, 1.64767^-6 = 0.04996.
+TEST(ApaFTestTest, StatisticAndPValueInApaStyle) {
+  struct Case {
+    double f;
+    std::int32_t df1, df2;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{1.0, 2, 12, "<i>F</i>(2, 12) = 1.00, <i>p</i> = .397"},
+           Case{3.886, 2, 12, "<i>F</i>(2, 12) = 3.89, <i>p</i> = .050"},
+           Case{27.3251, 4, 35, "<i>F</i>(4, 35) = 27.33, <i>p</i> &lt; .001"},
+           Case{0.0, 2, 12, "<i>F</i>(2, 12) = 0.00, <i>p</i> &gt; .999"},
+           Case{1234567.0, 1, 10, "<i>F</i>(1, 10) = 1.23e+06, <i>p</i> &lt; .001"},
+       }) {
+    analysis::FTestResult f;
+    f.Statistic = c.f;
+    f.Df1 = c.df1;
+    f.Df2 = c.df2;
+    EXPECT_EQ(ApaFTestMarkup(f), c.expected);
+  }
+}
+
+// An F beyond the doubles is still written, with the p-value it has.
+TEST(ApaFTestTest, AHugeStatisticAndOneWithoutAPValue) {
+  analysis::FTestResult f;
+  f.Statistic = 1e4000L;
+  f.Df1 = 2;
+  f.Df2 = 12;
+  EXPECT_EQ(ApaFTestMarkup(f), "<i>F</i>(2, 12) = 1.00e+4000, <i>p</i> &lt; .001");
+  f.Statistic = std::numeric_limits<Extended>::quiet_NaN();
+  EXPECT_EQ(ApaFTestMarkup(f).find("<i>p</i>"), std::string::npos);
+}
+
+// t(.975, 35) = 2.030108 (tables of Student's t); SE = sqrt(32 / 8) = 2.
+TEST(ErrorBarsTest, StandardErrorAndTheConfidenceIntervalsHalfWidth) {
+  analysis::AnalysisResults results;
+  results.MSWG = 32;
+  results.N = 8;
+  results.Nu = 35;
+  EXPECT_DOUBLE_EQ(ErrorHalfWidth(results, ErrorBars::StandardError), 2.0);
+  EXPECT_NEAR(ErrorHalfWidth(results, ErrorBars::ConfidenceInterval), 2 * 2.030108, 2e-6);
+}
+
+TEST(AxisScaleTest, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
+  struct Case {
+    double span;
+    double step;
+    int decimals;
+  };
+  for (const Case& c : {Case{36, 10, 0}, Case{1, 0.2, 1}, Case{0.9, 0.2, 1}, Case{100, 20, 0},
+                        Case{0.0004, 0.0001, 4}, Case{2.4e7, 5e6, 0}}) {
+    EXPECT_DOUBLE_EQ(NiceStep(c.span, 5), c.step) << c.span;
+    EXPECT_EQ(StepDecimals(c.step), c.decimals) << c.step;
+  }
+  const std::vector<double> ticks = TickValues(-0.25, 1.05, 0.5);
+  EXPECT_EQ(ticks, (std::vector<double>{0.0, 0.5, 1.0}));
+}
+
+// Texts in the figure never follow the user's locale.
+TEST(AxisScaleTest, NumbersUseAPointUnderACommaLocale) {
+  CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no comma locale installed";
+  EXPECT_EQ(Fixed(1234.5, 2), "1234.50");
+  EXPECT_EQ(Fixed(-0.001, 2), "0.00");
+  EXPECT_EQ(Significant(0.05, 4, true), ".05");
+  EXPECT_EQ(Significant(0.8660254, 3), "0.866");
+}
+
+}  // namespace
+}  // namespace regwfq::figure
