@@ -12,8 +12,8 @@
 
 namespace regwfq::cli {
 
-// --write-data, --output, --json and --plot of one run. Their contents are formed in memory while the
-// run goes on; at its end every one is written under its temporary name and then all are
+// --write-data, --output, --json and --plot of one run. Their contents are formed in memory while
+// the run goes on; at its end every one is written under its temporary name and then all are
 // renamed over their targets, so a run that fails or is interrupted writes none of them.
 class RunOutputs {
  public:

@@ -95,7 +95,8 @@ std::vector<LetterMark> Letters(const analysis::AnalysisResults& results, bool s
   for (std::int32_t p = 1; p <= results.A; ++p) {
     LetterMark mark{p, SubsetNamesAt(results, p), stacked, {}};
     std::string text;
-    for (const std::string& name : mark.names) text += (stacked && !text.empty() ? "\n" : "") + name;
+    for (const std::string& name : mark.names)
+      text += (stacked && !text.empty() ? "\n" : "") + name;
     mark.text.markup = MarkupEscaped(text);
     mark.text.size = size;
     mark.text.align = TextAlign::Centre;

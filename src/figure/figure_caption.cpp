@@ -17,9 +17,9 @@ std::string Ordinal(std::int32_t k) {
 }
 
 std::string ErrorBarsText(const analysis::AnalysisResults& results, ErrorBars kind) {
-  const std::string se = "<i>SE</i> = √(MSWG/<i>N</i>) = " +
-                         Significant(StandardError(results), 3) +
-                         " (<i>N</i> = " + std::to_string(results.N) + ")";
+  const std::string se =
+      "<i>SE</i> = √(MSWG/<i>N</i>) = " + Significant(StandardError(results), 3) +
+      " (<i>N</i> = " + std::to_string(results.N) + ")";
   if (kind == ErrorBars::StandardError) return "error bars: ±1 <i>SE</i>, " + se + ".";
   return "error bars: 95% confidence intervals, mean ± <i>t</i>(.975, " +
          std::to_string(results.Nu) + ")·<i>SE</i> = mean ± " +
@@ -34,8 +34,10 @@ std::string CaptionMarkup(const analysis::AnalysisResults& results, const Figure
   std::string caption = options.marks == MeanMarks::Bars ? "Bars: means; " : "Points: means; ";
   caption += ErrorBarsText(results, options.error_bars);
   if (results.FTest.Significant) {
-    caption += " Means sharing a letter, or joined by a line under the labels, do not differ "
-               "(REGW FQ, α = " + alpha + ").";
+    caption +=
+        " Means sharing a letter, or joined by a line under the labels, do not differ "
+        "(REGW FQ, α = " +
+        alpha + ").";
   } else {
     caption += " <i>F</i> is not significant at α = " + alpha +
                ": the means were not compared and form one subset.";

@@ -215,8 +215,8 @@ void Builder::LayOutRows() {
   m_.plot_top = kMargin + m_.title.height + sizes_.gap + tick_text_half;
   const double x_title = options_.x_label.empty() ? 0 : sizes_.gap * 0.6 + m_.x_title.height;
   const double below_plot = kTickLength + 2 + labels_.band_height + sizes_.gap * 0.6 +
-                            subset_rows_ * row_pitch_ + x_title + sizes_.gap +
-                            m_.caption.height + kMargin;
+                            subset_rows_ * row_pitch_ + x_title + sizes_.gap + m_.caption.height +
+                            kMargin;
   const double least_plot = std::max(2.0 * kPointsPerCm, TallestLetters() + kLetterGap + 30);
   double plot_height = std::max(0.5 * m_.width, least_plot + TallestLetters());
   if (options_.height_cm > 0) {

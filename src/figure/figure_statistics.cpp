@@ -31,8 +31,8 @@ std::optional<double> FTestPValue(const analysis::FTestResult& f_test) {
 
 std::string Fixed(double x, int decimals) {
   char text[400];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed,
-                                          decimals);
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
   std::string result = error == std::errc() ? std::string(text, end) : std::string("?");
   if (result.find_first_not_of("-0.") == std::string::npos && result.front() == '-') {
     result.erase(0, 1);
@@ -60,8 +60,7 @@ std::string ApaStatistic(Extended f) {
 
 std::string ApaFTestMarkup(const analysis::FTestResult& f_test) {
   std::string markup = "<i>F</i>(" + std::to_string(f_test.Df1) + ", " +
-                       std::to_string(f_test.Df2) + ") = " +
-                       ApaStatistic(f_test.Statistic);
+                       std::to_string(f_test.Df2) + ") = " + ApaStatistic(f_test.Statistic);
   const std::optional<double> p = FTestPValue(f_test);
   if (!p) return markup;
   markup += ", <i>p</i> ";

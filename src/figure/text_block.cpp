@@ -49,7 +49,8 @@ LayoutPtr MakeLayout(PangoContext* context, const TextBlock& block, bool wrap) {
   pango_font_description_free(font);
   pango_layout_set_markup(layout.get(), block.markup.c_str(), -1);
   if (wrap && block.wrap_width > 0) {
-    pango_layout_set_width(layout.get(), static_cast<int>(std::floor(block.wrap_width * PANGO_SCALE)));
+    pango_layout_set_width(layout.get(),
+                           static_cast<int>(std::floor(block.wrap_width * PANGO_SCALE)));
     pango_layout_set_wrap(layout.get(), block.break_words ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
   }
   pango_layout_set_alignment(layout.get(), block.align == TextAlign::Centre  ? PANGO_ALIGN_CENTER

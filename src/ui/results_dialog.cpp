@@ -148,12 +148,13 @@ std::optional<QString> ResultsDialog::WriteFigure(const QString& path) const {
   if (!format) {
     return "The figure's file name must end in .svg, .pdf or .png: " + path;
   }
-  if (const auto refusal = formats::SameFileRefusal(
-          kept_, {{name, "The figure's file " + name, "the figure"}})) {
+  if (const auto refusal =
+          formats::SameFileRefusal(kept_, {{name, "The figure's file " + name, "the figure"}})) {
     return QString::fromStdString(*refusal);
   }
   try {
-    const std::string bytes = figure::RenderFigure(figure::BuildFigure(results_, Options()), *format);
+    const std::string bytes =
+        figure::RenderFigure(figure::BuildFigure(results_, Options()), *format);
     formats::ReplacingFile file(name);
     file.File().WriteRaw(bytes);
     file.Commit();

@@ -41,7 +41,8 @@ TEST(FigureEdgesTest, AHundredConditionsGetUprightThinnedLabelsAndLettersApart) 
     EXPECT_TRUE(m.labels_rotated);
     // Thinned labels say so in the caption, and every shown label is on the page whole.
     EXPECT_EQ(m.labels.size(), static_cast<std::size_t>((100 + m.label_step - 1) / m.label_step));
-    EXPECT_EQ(m.label_step > 1, m.caption.markup.find("condition is labelled") != std::string::npos);
+    EXPECT_EQ(m.label_step > 1,
+              m.caption.markup.find("condition is labelled") != std::string::npos);
     for (const ConditionLabel& label : m.labels) EXPECT_TRUE(Within(m, label.text));
     for (std::size_t i = 1; i < m.letters.size(); ++i) {
       const TextBlock& a = m.letters[i - 1].text;
@@ -56,17 +57,20 @@ TEST(FigureEdgesTest, AHundredConditionsGetUprightThinnedLabelsAndLettersApart) 
 }
 
 TEST(FigureEdgesTest, JapaneseLabelsFindAFontAndMarkupIsShownAsTyped) {
-  const Conditions conditions = {{"対照群", "5.25"}, {"薬Ａ", "3"}, {"ｶﾅ", "1.5"}, {"<b>&amp;", "7"}};
+  const Conditions conditions = {
+      {"対照群", "5.25"}, {"薬Ａ", "3"}, {"ｶﾅ", "1.5"}, {"<b>&amp;", "7"}};
   const FigureModel m = BuildFigure(AnalyseWithCriticals(conditions, "2", "6", 2.0L, 3.0L), {});
   ASSERT_EQ(m.labels.size(), 4u);
-  for (const ConditionLabel& label : m.labels) EXPECT_EQ(MissingGlyphs(label.text), 0) << label.text.markup;
+  for (const ConditionLabel& label : m.labels)
+    EXPECT_EQ(MissingGlyphs(label.text), 0) << label.text.markup;
   EXPECT_EQ(m.labels[3].text.markup, "&lt;b&gt;&amp;amp;");  // position 4: mean 7
 }
 
 // A label too long for its slot is turned upright and wrapped, never cut: its lines hold all of it.
 TEST(FigureEdgesTest, LongLabelsAreTurnedAndWrappedWhole) {
   const std::string long_word(80, 'W');
-  const std::string sentence = "A very long condition name with many words in it, longer than any slot";
+  const std::string sentence =
+      "A very long condition name with many words in it, longer than any slot";
   const Conditions conditions = {{long_word, "1"}, {sentence, "2"}, {"C", "9"}};
   const FigureModel m = BuildFigure(AnalyseWithCriticals(conditions, "1", "5", 2.0L, 3.0L), {});
   EXPECT_TRUE(m.labels_rotated);
@@ -78,7 +82,8 @@ TEST(FigureEdgesTest, LongLabelsAreTurnedAndWrappedWhole) {
 
 TEST(FigureEdgesTest, ANonSignificantFShowsOneSubsetUnderAllAndSaysSo) {
   const Conditions conditions = {{"A", "10"}, {"B", "11"}, {"C", "10.5"}};
-  const analysis::AnalysisResults results = AnalyseWithCriticals(conditions, "25", "5", 100.0L, 3.0L);
+  const analysis::AnalysisResults results =
+      AnalyseWithCriticals(conditions, "25", "5", 100.0L, 3.0L);
   ASSERT_FALSE(results.FTest.Significant);
   const FigureModel m = BuildFigure(results, {});
   ASSERT_EQ(m.subsets.size(), 1u);
@@ -93,7 +98,8 @@ TEST(FigureEdgesTest, BarsOfNegativeMeansHangFromZero) {
   const Conditions conditions = {{"A", "-5"}, {"B", "-1"}, {"C", "3"}};
   FigureOptions options;
   options.marks = MeanMarks::Bars;
-  const FigureModel m = BuildFigure(AnalyseWithCriticals(conditions, "1", "5", 2.0L, 3.0L), options);
+  const FigureModel m =
+      BuildFigure(AnalyseWithCriticals(conditions, "1", "5", 2.0L, 3.0L), options);
   EXPECT_GT(m.baseline_y, m.plot_top);
   EXPECT_LT(m.baseline_y, m.plot_bottom);
   EXPECT_GT(m.means[0].y, m.baseline_y);  // -5 below the line

@@ -77,7 +77,8 @@ inline analysis::AnalysisResults AnalyseDataFile(const std::string& relative,
   const analysis::DataFileContents contents =
       analysis::ReadDataFile(std::string(REGWFQ_TEST_DATA_DIR) + "/" + relative);
   std::vector<std::pair<std::string, std::string>> conditions;
-  for (const analysis::ConditionTexts& c : contents.conditions) conditions.emplace_back(c.label, c.mean);
+  for (const analysis::ConditionTexts& c : contents.conditions)
+    conditions.emplace_back(c.label, c.mean);
   TextInput input(alpha, contents.mswg, contents.n, std::move(conditions));
   return Run(input, analysis::CriticalValueServices{});
 }

@@ -1,11 +1,12 @@
 // The figure's structure for the golden cases and the edges: what is drawn, where, and that it
 // stays on the page and apart.
+#include "figure/figure_model.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "figure/figure_model.h"
 #include "figure/figure_statistics.h"
 #include "figure_fixture.h"
 
@@ -28,9 +29,9 @@ bool Overlap(const Box& a, const Box& b) {
       b.bottom <= m.height + kTolerance) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << what << " [" << b.left << ", " << b.top << ", " << b.right
-                                       << ", " << b.bottom << "] is off the " << m.width << " x "
-                                       << m.height << " page";
+  return ::testing::AssertionFailure()
+         << what << " [" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom
+         << "] is off the " << m.width << " x " << m.height << " page";
 }
 
 std::vector<const TextBlock*> AllTexts(const FigureModel& m) {
@@ -48,7 +49,8 @@ void CheckStructure(const FigureModel& m, const analysis::AnalysisResults& r,
   const double half = ErrorHalfWidth(r, options.error_bars);
   // One linear map from values to heights: take it from the lowest and highest ends.
   const MeanMark& first = m.means.front();
-  const double per_unit = first.low != first.high ? (first.y_low - first.y_high) / (first.high - first.low) : 0;
+  const double per_unit =
+      first.low != first.high ? (first.y_low - first.y_high) / (first.high - first.low) : 0;
   for (std::size_t i = 0; i < m.means.size(); ++i) {
     const MeanMark& mark = m.means[i];
     const std::int32_t p = static_cast<std::int32_t>(i) + 1;
@@ -89,7 +91,8 @@ void CheckStructure(const FigureModel& m, const analysis::AnalysisResults& r,
   // Subsets: one line each from its first to its last mean, under every label.
   ASSERT_EQ(m.subsets.size(), r.Subsets.size());
   double labels_bottom = m.plot_bottom;
-  for (const ConditionLabel& l : m.labels) labels_bottom = std::max(labels_bottom, l.text.y + l.text.height);
+  for (const ConditionLabel& l : m.labels)
+    labels_bottom = std::max(labels_bottom, l.text.y + l.text.height);
   for (std::size_t k = 0; k < m.subsets.size(); ++k) {
     const SubsetLine& line = m.subsets[k];
     EXPECT_EQ(line.first, r.Subsets[k].L);
@@ -133,9 +136,9 @@ TEST_P(GoldenFigureTest, ShowsEveryMeanLetterAndSubsetOnThePage) {
         options.marks = marks;
         options.error_bars = bars;
         options.width_cm = width;
-        SCOPED_TRACE(::testing::Message() << "bars " << (marks == MeanMarks::Bars) << ", CI "
-                                          << (bars == ErrorBars::ConfidenceInterval) << ", "
-                                          << width << " cm");
+        SCOPED_TRACE(::testing::Message()
+                     << "bars " << (marks == MeanMarks::Bars) << ", CI "
+                     << (bars == ErrorBars::ConfidenceInterval) << ", " << width << " cm");
         const FigureModel model = BuildFigure(results, options);
         EXPECT_NEAR(model.width, width / 2.54 * 72, 1e-9);
         EXPECT_EQ(model.labels.size(), results.Conditions.size());  // few conditions: all

@@ -1,5 +1,7 @@
 // The files drawn from the model: the SVG's lines and marks are the model's, every format is
 // whole, and the PNG says its 300 dpi.
+#include "figure/figure_render.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "common/comma_locale.h"
 #include "figure/figure_model.h"
-#include "figure/figure_render.h"
 #include "figure/figure_statistics.h"
 #include "figure_fixture.h"
 
@@ -28,20 +29,25 @@ std::vector<SvgPath> DrawnPaths(const std::string& svg) {
   const std::string page = svg.substr(svg.find("</defs>"));
   std::vector<SvgPath> paths;
   const std::regex path(R"re(<path style="([^"]*)" d="([^"]*)")re");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), path); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), path); it != std::sregex_iterator();
+       ++it) {
     SvgPath p{(*it)[1], {}};
     std::istringstream d((*it)[2].str());
     std::string token;
     while (d >> token) {
-      if (token == "M") p.moves.emplace_back();
-      else if (!p.moves.empty() && token != "L" && token != "C" && token != "Z") p.moves.back().push_back(std::stod(token));
+      if (token == "M")
+        p.moves.emplace_back();
+      else if (!p.moves.empty() && token != "L" && token != "C" && token != "Z")
+        p.moves.back().push_back(std::stod(token));
     }
     paths.push_back(p);
   }
   return paths;
 }
 
-bool Has(const SvgPath& p, const std::string& part) { return p.style.find(part) != std::string::npos; }
+bool Has(const SvgPath& p, const std::string& part) {
+  return p.style.find(part) != std::string::npos;
+}
 
 const analysis::AnalysisResults& Howell() {
   static const analysis::AnalysisResults results = AnalyseDataFile("golden/howell.txt", "5");
@@ -53,9 +59,12 @@ TEST(FigureRenderTest, TheSvgDrawsTheModelsErrorBarsPointsAndSubsetLines) {
   const std::vector<SvgPath> paths = DrawnPaths(RenderFigure(m, FileFormat::Svg));
   std::vector<const SvgPath*> error_bars, subset_lines, points;
   for (const SvgPath& p : paths) {
-    if (Has(p, "stroke-width:1.2;")) subset_lines.push_back(&p);
-    else if (Has(p, "stroke-width:0.6;") && p.moves.size() == 3) error_bars.push_back(&p);
-    else if (Has(p, "fill:rgb(0%,0%,0%)") && Has(p, "stroke:none")) points.push_back(&p);
+    if (Has(p, "stroke-width:1.2;"))
+      subset_lines.push_back(&p);
+    else if (Has(p, "stroke-width:0.6;") && p.moves.size() == 3)
+      error_bars.push_back(&p);
+    else if (Has(p, "fill:rgb(0%,0%,0%)") && Has(p, "stroke:none"))
+      points.push_back(&p);
   }
   ASSERT_EQ(error_bars.size(), m.means.size());
   ASSERT_EQ(points.size(), m.means.size());
@@ -99,7 +108,8 @@ TEST(FigureRenderTest, NothingIsDrawnOffThePageAndNumbersUseAPoint) {
   for (const SvgPath& p : DrawnPaths(svg)) {
     for (const std::vector<double>& move : p.moves) {
       for (std::size_t i = 0; i + 1 < move.size(); i += 2) {
-        EXPECT_TRUE(move[i] >= 0 && move[i] <= m.width && move[i + 1] >= 0 && move[i + 1] <= m.height);
+        EXPECT_TRUE(move[i] >= 0 && move[i] <= m.width && move[i + 1] >= 0 &&
+                    move[i + 1] <= m.height);
       }
     }
   }
@@ -109,7 +119,8 @@ TEST(FigureRenderTest, NothingIsDrawnOffThePageAndNumbersUseAPoint) {
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
@@ -143,7 +154,8 @@ TEST(FigureRenderTest, PdfIsOneWholePageOfTheModelsSize) {
   const std::string pdf = RenderFigure(m, FileFormat::Pdf);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
-  EXPECT_NE(pdf.find("/MediaBox [ 0 0 " + std::to_string(static_cast<int>(m.width))), std::string::npos);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 " + std::to_string(static_cast<int>(m.width))),
+            std::string::npos);
 }
 
 TEST(FigureRenderTest, PixelsForAWindowAreTheScaledPage) {

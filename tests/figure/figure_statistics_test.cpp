@@ -1,11 +1,12 @@
 // The numbers around the means: the F test's line, the error bars, the axis steps.
+#include "figure/figure_statistics.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "common/comma_locale.h"
 #include "figure/axis_scale.h"
-#include "figure/figure_statistics.h"
 
 namespace regwfq::figure {
 namespace {

@@ -36,7 +36,8 @@ class ScriptedDialogs : public UserDialogs {
   };
   std::deque<std::optional<int>> reading_answers;  // nullopt: cancel; none left: cancel
   std::vector<ReadingRequest> reading_requests;
-  std::vector<analysis::AnalysisResults> results_shown;  // by ShowResults, with its box
+  // The results each final message showed (its box is recorded too).
+  std::vector<analysis::AnalysisResults> results_shown;
 
   std::optional<QString> ChooseFile(QWidget*, FileDialogKind kind, const QString& title,
                                     const QString& file_name) override {
