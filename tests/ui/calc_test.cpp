@@ -205,6 +205,10 @@ TEST_F(CalcTest, ACompleteRunWritesTheReportShowsItsPathAndEndsTheApplication) {
   const QString details = dialogs.boxes[0].details;
   EXPECT_TRUE(details.startsWith("Conditions in ascending order of mean")) << details.toStdString();
   EXPECT_TRUE(details.contains("\n  a  モルヒネ\n  b  MM, SS\n")) << details.toStdString();
+  // Beside it, the results themselves for their figure.
+  ASSERT_EQ(dialogs.results_shown.size(), 1u);
+  EXPECT_EQ(dialogs.results_shown[0].A, 3);
+  EXPECT_EQ(dialogs.results_shown[0].AtPosition(1).Label, "モルヒネ");
   EXPECT_FALSE(form->isVisible()) << "a finished analysis closes the main window";
   EXPECT_EQ(VisibleProgressForm(), nullptr);
   EXPECT_FALSE(HeldOpen(dir / "report.txt"));
