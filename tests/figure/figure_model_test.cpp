@@ -42,12 +42,12 @@ std::vector<const TextBlock*> AllTexts(const FigureModel& m) {
   return texts;
 }
 
-// What every figure must show of its results, whatever they are.
-void CheckStructure(const FigureModel& m, const analysis::AnalysisResults& r,
-                    const FigureOptions& options) {
+// Each mean at its place, with its error bar, on one linear scale.
+void CheckMeans(const FigureModel& m, const analysis::AnalysisResults& r,
+                const FigureOptions& options) {
   ASSERT_EQ(m.means.size(), static_cast<std::size_t>(r.A));
   const double half = ErrorHalfWidth(r, options.error_bars);
-  // One linear map from values to heights: take it from the lowest and highest ends.
+  // One linear map from values to heights, taken from the first error bar.
   const MeanMark& first = m.means.front();
   const double per_unit =
       first.low != first.high ? (first.y_low - first.y_high) / (first.high - first.low) : 0;
@@ -71,7 +71,10 @@ void CheckStructure(const FigureModel& m, const analysis::AnalysisResults& r,
     EXPECT_LE(mark.y_low, m.plot_bottom + kTolerance);
     EXPECT_TRUE(mark.x > m.plot_left && mark.x < m.plot_right);
   }
-  // Letters: the subsets' names in order, above their own error bar, none over another.
+}
+
+// Letters: the subsets' names in order, above their own error bar, none over another.
+void CheckLetters(const FigureModel& m, const analysis::AnalysisResults& r) {
   ASSERT_EQ(m.letters.size(), static_cast<std::size_t>(r.A));
   for (const LetterMark& l : m.letters) {
     std::string joined;
@@ -88,7 +91,10 @@ void CheckStructure(const FigureModel& m, const analysis::AnalysisResults& r,
       }
     }
   }
-  // Subsets: one line each from its first to its last mean, under every label.
+}
+
+// Subsets: one line each from its first to its last mean, under every label.
+void CheckSubsets(const FigureModel& m, const analysis::AnalysisResults& r) {
   ASSERT_EQ(m.subsets.size(), r.Subsets.size());
   double labels_bottom = m.plot_bottom;
   for (const ConditionLabel& l : m.labels)
@@ -109,13 +115,25 @@ void CheckStructure(const FigureModel& m, const analysis::AnalysisResults& r,
       }
     }
   }
-  // Nothing off the page; the labels never over each other.
+}
+
+// Nothing off the page; the labels never over each other.
+void CheckPage(const FigureModel& m) {
   for (const TextBlock* t : AllTexts(m)) EXPECT_TRUE(OnPage(m, BoxOf(*t), t->markup));
   for (std::size_t i = 1; i < m.labels.size(); ++i) {
     EXPECT_FALSE(Overlap(BoxOf(m.labels[i - 1].text), BoxOf(m.labels[i].text)));
     EXPECT_EQ(m.labels[i].position - m.labels[i - 1].position, m.label_step);
   }
   EXPECT_TRUE(OnPage(m, {m.plot_left, m.plot_top, m.plot_right, m.plot_bottom}, "plot"));
+}
+
+// What every figure must show of its results, whatever they are.
+void CheckStructure(const FigureModel& m, const analysis::AnalysisResults& r,
+                    const FigureOptions& options) {
+  CheckMeans(m, r, options);
+  CheckLetters(m, r);
+  CheckSubsets(m, r);
+  CheckPage(m);
 }
 
 struct GoldenCase {
