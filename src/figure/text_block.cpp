@@ -6,6 +6,13 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig's font patterns, which pango matches on a worker thread and caches for the life of
+// the process, are never freed: the leak checker of a sanitizer build is told they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
 
 namespace regwfq::figure {
 namespace {
@@ -32,13 +39,22 @@ void SetUnhinted(PangoContext* context) {
   pango_context_set_round_glyph_positions(context, FALSE);
 }
 
-PangoContext* MeasuringContext() {
-  thread_local ContextPtr context = [] {
-    ContextPtr made(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-    SetUnhinted(made.get());
+// One font map for the process, never freed: its caches of fonts and glyphs serve every figure,
+// and a global keeps them reachable (pango's default map lives in a thread's private data, where
+// a leak checker does not look). Pango is not thread-safe: the mutex lets one text at a time in.
+struct SharedFonts {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* measuring = pango_font_map_create_context(map);
+  std::mutex mutex;
+};
+
+SharedFonts& Fonts() {
+  static SharedFonts* fonts = [] {
+    auto* made = new SharedFonts;
+    SetUnhinted(made->measuring);
     return made;
   }();
-  return context.get();
+  return *fonts;
 }
 
 LayoutPtr MakeLayout(PangoContext* context, const TextBlock& block, bool wrap) {
@@ -77,7 +93,8 @@ std::string MarkupEscaped(const std::string& text) {
 }
 
 void Measure(TextBlock& block) {
-  const LayoutPtr layout = MakeLayout(MeasuringContext(), block, true);
+  const std::lock_guard<std::mutex> lock(Fonts().mutex);
+  const LayoutPtr layout = MakeLayout(Fonts().measuring, block, true);
   const PangoRectangle logical = LogicalRect(layout.get());
   const double along = static_cast<double>(logical.width) / PANGO_SCALE;
   const double across = static_cast<double>(logical.height) / PANGO_SCALE;
@@ -87,7 +104,8 @@ void Measure(TextBlock& block) {
 }
 
 int MissingGlyphs(const TextBlock& block) {
-  const LayoutPtr layout = MakeLayout(MeasuringContext(), block, false);
+  const std::lock_guard<std::mutex> lock(Fonts().mutex);
+  const LayoutPtr layout = MakeLayout(Fonts().measuring, block, false);
   return pango_layout_get_unknown_glyphs_count(layout.get());
 }
 
@@ -100,7 +118,9 @@ double LineHeight(double size) {
 }
 
 void Draw(cairo_t* cr, const TextBlock& block) {
-  const ContextPtr context(pango_cairo_create_context(cr));
+  const std::lock_guard<std::mutex> lock(Fonts().mutex);
+  const ContextPtr context(pango_font_map_create_context(Fonts().map));
+  pango_cairo_update_context(cr, context.get());
   SetUnhinted(context.get());
   const LayoutPtr layout = MakeLayout(context.get(), block, true);
   const PangoRectangle logical = LogicalRect(layout.get());

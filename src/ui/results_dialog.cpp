@@ -58,8 +58,9 @@ ResultsDialog::ResultsDialog(QWidget* parent, UserDialogs& dialogs, const Result
   figure_side->addWidget(view_, 1);
   figure_side->addWidget(MakeChoices());
   auto* sides = new QHBoxLayout;
-  sides->addWidget(SummaryText(this, message.summary), 1);
-  sides->addLayout(figure_side, 1);
+  // The figure gets the larger share: it is drawn to fit, the summary can scroll.
+  sides->addWidget(SummaryText(this, message.summary), 2);
+  sides->addLayout(figure_side, 3);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* layout = new QVBoxLayout(this);
