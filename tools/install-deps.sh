@@ -12,10 +12,11 @@ packages=(
   libboost-dev                       # Boost.Math (headers): incomplete beta and gamma functions,
                                      # Gauss-Legendre nodes, log1pmx, for the critical values
   qt6-base-dev libgl-dev             # Qt 6 Widgets (Qt's CMake package wants the GL headers)
-  fonts-noto-cjk                     # a Japanese gothic font for the window's texts (and its test)
+  fonts-noto-cjk                     # a Japanese gothic font for the window's and figure's texts
   locales                            # localedef: CI makes a comma locale for the tests
   qt6-translations-l10n              # Qt's own Japanese texts for the standard dialogs
   libcairo2-dev libpango1.0-dev      # the figure: drawn by cairo, its texts laid out by pango
+  zlib1g-dev                         # the CRC of the figure's PNG resolution chunk
   fonts-liberation2                  # the figure's Latin texts (Arial's metrics, real italics)
   help2man                           # the man pages, from the programs' --help
   dpkg-dev lintian                   # the .deb (dpkg-shlibdeps) and its check
