@@ -112,6 +112,19 @@ double Widest(const std::vector<LetterMark>& marks) {
   return widest;
 }
 
+// Stacked letters are as wide as the widest subset name: each name is measured once a size.
+double WidestName(const analysis::AnalysisResults& results, double size) {
+  double widest = 0;
+  for (std::size_t k = 0; k < results.Subsets.size(); ++k) {
+    TextBlock name;
+    name.markup = analysis::SubsetLetters(k);
+    name.size = size;
+    Measure(name);
+    widest = std::max(widest, name.width);
+  }
+  return widest;
+}
+
 }  // namespace
 
 std::vector<LetterMark> LayOutLetters(const analysis::AnalysisResults& results, double slot_width,
@@ -119,12 +132,11 @@ std::vector<LetterMark> LayOutLetters(const analysis::AnalysisResults& results, 
   const double room = slot_width * 0.95;
   std::vector<LetterMark> marks = Letters(results, false, size);
   if (Widest(marks) <= room) return marks;
-  marks = Letters(results, true, size);
-  for (double smaller = size - 0.5; Widest(marks) > room && smaller >= kSmallestLetterSize;
-       smaller -= 0.5) {
-    marks = Letters(results, true, smaller);
+  double stacked_size = size;
+  while (WidestName(results, stacked_size) > room && stacked_size - 0.5 >= kSmallestLetterSize) {
+    stacked_size -= 0.5;
   }
-  return marks;
+  return Letters(results, true, stacked_size);
 }
 
 }  // namespace regwfq::figure
