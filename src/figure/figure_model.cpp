@@ -168,8 +168,8 @@ FigureModel Builder::Build() {
   ScaleAxis();
   PlaceLetters();
   // Letters lifted over their neighbours can reach above the plot: the scale gives way.
-  for (int tries = 0; tries < 40 && LettersAboveThePlot(); ++tries) {
-    scale_ *= 0.95;
+  for (int tries = 0; tries < 200 && LettersAboveThePlot(); ++tries) {
+    scale_ *= 0.9;
     PlaceLetters();
   }
   PlaceTicks();
@@ -217,8 +217,9 @@ void Builder::LayOutRows() {
   const double below_plot = kTickLength + 2 + labels_.band_height + sizes_.gap * 0.6 +
                             subset_rows_ * row_pitch_ + x_title + sizes_.gap + m_.caption.height +
                             kMargin;
-  const double least_plot = std::max(2.0 * kPointsPerCm, TallestLetters() + kLetterGap + 30);
-  double plot_height = std::max(0.5 * m_.width, least_plot + TallestLetters());
+  // Room for letters lifted over their neighbours' even when the means lie level.
+  const double least_plot = std::max(2.0 * kPointsPerCm, 2 * TallestLetters() + kLetterGap + 30);
+  double plot_height = std::max(0.5 * m_.width, least_plot);
   if (options_.height_cm > 0) {
     m_.height = options_.height_cm * kPointsPerCm;
     plot_height = m_.height - m_.plot_top - below_plot;

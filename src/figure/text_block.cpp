@@ -9,9 +9,14 @@
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig's font patterns, which pango matches on a worker thread and caches for the life of
-// the process, are never freed: the leak checker of a sanitizer build is told they are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Not leaks of ours, for the leak checker of a sanitizer build: fontconfig's font patterns,
+// which pango matches on a worker thread and caches for the life of the process, and a buffer
+// that cairo 1.16 loses when it embeds a subset of an OpenType (CFF) font, such as Noto Sans
+// CJK, in a PDF. Told quietly, so that a program's error output stays as it is.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace regwfq::figure {
