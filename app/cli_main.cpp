@@ -118,7 +118,7 @@ bool DrawPlot(const analysis::AnalysisResults& results, const Options& options,
   try {
     outputs.Plot()->File().WriteRaw(
         figure::RenderFigure(figure::BuildFigure(results, options.figure), options.plot_format));
-  } catch (const figure::FigureError& e) {
+  } catch (const std::exception& e) {  // a FigureError, or memory running out
     std::cerr << *options.plot << ": " << formats::ErrorDisplayText(e.what()) << '\n';
     return false;
   }

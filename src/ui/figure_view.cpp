@@ -37,10 +37,15 @@ void FigureView::paintEvent(QPaintEvent*) {
   const double scale = std::min(width() / model_->width, height() / model_->height);
   if (image_.isNull() || drawn_for_ != size()) {
     const double ratio = devicePixelRatioF();
-    const figure::Pixels pixels = figure::RenderPixels(*model_, scale * ratio);
-    image_ = QImage(pixels.data.data(), pixels.width, pixels.height, pixels.stride,
-                    QImage::Format_ARGB32_Premultiplied)
-                 .copy();
+    try {
+      const figure::Pixels pixels = figure::RenderPixels(*model_, scale * ratio);
+      image_ = QImage(pixels.data.data(), pixels.width, pixels.height, pixels.stride,
+                      QImage::Format_ARGB32_Premultiplied)
+                   .copy();
+    } catch (const std::exception& e) {  // no exception may leave a paint event
+      painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromUtf8(e.what()));
+      return;
+    }
     image_.setDevicePixelRatio(ratio);
     drawn_for_ = size();
   }

@@ -126,7 +126,7 @@ figure::FigureOptions ResultsDialog::Options() const {
 void ResultsDialog::Redraw() {
   try {
     view_->SetFigure(figure::BuildFigure(results_, Options()));
-  } catch (const figure::FigureError& e) {
+  } catch (const std::exception& e) {  // a FigureError, or memory running out
     view_->SetFailure(QString::fromStdString(formats::ErrorDisplayText(e.what())));
   }
 }
