@@ -130,9 +130,10 @@ TEST(CliFileSizeLimitTest, ALimitReadsAsAFullDisk) {
   }
 }
 
-// Sends `signal_number` once `ready` holds and checks that the run ended at once, wrote
-// nothing and left nothing.
-// Whether process pid catches signal_number (its SigCgt mask in /proc, Linux).
+// Whether the process has its own handler for the signal (SigCgt in /proc/PID/status, Linux). A
+// signal that comes before the program has set its handlers, while a slow start (a loaded
+// machine, a sanitizer build loading the drawing libraries) is still under way, kills it as it
+// would any program.
 bool CatchesSignal(pid_t pid, int signal_number) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -144,11 +145,12 @@ bool CatchesSignal(pid_t pid, int signal_number) {
   return false;
 }
 
+// Sends `signal_number` once the program catches it and `ready` holds, and checks that the run
+// ended at once, wrote nothing and left nothing.
 void InterruptWhen(const CliSandbox& sandbox, const std::vector<std::string>& args,
                    const std::function<bool()>& ready, int signal_number) {
   const Folder before = FolderContents(sandbox.dir());
   const pid_t pid = sandbox.Start(args);
-  // Not before the program has its handler: on a loaded machine 100 ms may not be enough.
   ASSERT_TRUE(WaitFor([pid, signal_number] { return CatchesSignal(pid, signal_number); }));
   ASSERT_TRUE(WaitFor(ready));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well into that stage
