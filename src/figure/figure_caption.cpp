@@ -6,6 +6,24 @@
 namespace regwfq::figure {
 namespace {
 
+// A no-break space, and a word joiner that keeps ".05" whole: the caption wraps between words,
+// never inside "α = .05" or "t(.975, 30)".
+constexpr const char* kNoBreakSpace = "\u00A0";
+constexpr const char* kJoiner = "\u2060";
+
+std::string Unbroken(const std::string& text) {
+  std::string result;
+  for (const char c : text) {
+    if (c == ' ') {
+      result += kNoBreakSpace;
+    } else {
+      result += c;
+      if (c == '.') result += kJoiner;
+    }
+  }
+  return result;
+}
+
 std::string Ordinal(std::int32_t k) {
   const std::int32_t tens = k % 100;
   const char* suffix = tens >= 11 && tens <= 13 ? "th"
@@ -21,8 +39,8 @@ std::string ErrorBarsText(const analysis::AnalysisResults& results, ErrorBars ki
       "<i>SE</i> = √(MSWG/<i>N</i>) = " + Significant(StandardError(results), 3) +
       " (<i>N</i> = " + std::to_string(results.N) + ")";
   if (kind == ErrorBars::StandardError) return "error bars: ±1 <i>SE</i>, " + se + ".";
-  return "error bars: 95% confidence intervals, mean ± <i>t</i>(.975, " +
-         std::to_string(results.Nu) + ")·<i>SE</i> = mean ± " +
+  return "error bars: 95% confidence intervals, mean ± <i>t</i>" +
+         Unbroken("(.975, " + std::to_string(results.Nu) + ")") + "·<i>SE</i> = mean ± " +
          Significant(ErrorHalfWidth(results, kind), 3) + ", " + se + ".";
 }
 
@@ -30,16 +48,17 @@ std::string ErrorBarsText(const analysis::AnalysisResults& results, ErrorBars ki
 
 std::string CaptionMarkup(const analysis::AnalysisResults& results, const FigureOptions& options,
                           std::int32_t label_step) {
-  const std::string alpha = Significant(static_cast<double>(results.Alpha), 4, true);
+  const std::string alpha =
+      Unbroken("α = " + Significant(static_cast<double>(results.Alpha), 4, true));
   std::string caption = options.marks == MeanMarks::Bars ? "Bars: means; " : "Points: means; ";
   caption += ErrorBarsText(results, options.error_bars);
   if (results.FTest.Significant) {
     caption +=
         " Means sharing a letter, or joined by a line under the labels, do not differ "
-        "(REGW FQ, α = " +
-        alpha + ").";
+        "(" +
+        Unbroken("REGW FQ") + ", " + alpha + ").";
   } else {
-    caption += " <i>F</i> is not significant at α = " + alpha +
+    caption += " <i>F</i> is not significant at " + alpha +
                ": the means were not compared and form one subset.";
   }
   if (label_step > 1) {

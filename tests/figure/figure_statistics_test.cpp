@@ -7,6 +7,7 @@
 
 #include "common/comma_locale.h"
 #include "figure/axis_scale.h"
+#include "figure/figure_caption.h"
 
 namespace regwfq::figure {
 namespace {
@@ -53,6 +54,35 @@ TEST(ErrorBarsTest, StandardErrorAndTheConfidenceIntervalsHalfWidth) {
   results.Nu = 35;
   EXPECT_DOUBLE_EQ(ErrorHalfWidth(results, ErrorBars::StandardError), 2.0);
   EXPECT_NEAR(ErrorHalfWidth(results, ErrorBars::ConfidenceInterval), 2 * 2.030108, 2e-6);
+}
+
+// The caption says which error bars with their numbers, and how the letters are read; "α = .05"
+// never splits over two lines.
+TEST(CaptionTest, SaysWhatTheErrorBarsAreAndHowToReadTheLetters) {
+  analysis::AnalysisResults results;
+  results.Alpha = 0.05L;
+  results.MSWG = 32;
+  results.N = 8;
+  results.Nu = 35;
+  const std::string alpha = "α\u00A0=\u00A0.\u206005";
+  for (const bool significant : {true, false}) {
+    results.FTest.Significant = significant;
+    FigureOptions options;
+    const std::string se = CaptionMarkup(results, options, 1);
+    EXPECT_EQ(se.find("Points: means; error bars: ±1 <i>SE</i>, <i>SE</i> = √(MSWG/<i>N</i>) = 2 "
+                      "(<i>N</i> = 8)."),
+              0u)
+        << se;
+    EXPECT_NE(se.find(alpha), std::string::npos) << se;
+    EXPECT_EQ(se.find("α"), se.rfind("α")) << "α once: " << se;
+    EXPECT_EQ(se.find("not significant") != std::string::npos, !significant) << se;
+    options.error_bars = ErrorBars::ConfidenceInterval;
+    options.marks = MeanMarks::Bars;
+    const std::string ci = CaptionMarkup(results, options, 3);
+    EXPECT_NE(ci.find("Bars: means; error bars: 95% confidence intervals"), std::string::npos);
+    EXPECT_NE(ci.find("= mean ± 4.06,"), std::string::npos) << ci;  // 2.030108 * 2
+    EXPECT_NE(ci.find("Every 3rd condition is labelled"), std::string::npos) << ci;
+  }
 }
 
 TEST(AxisScaleTest, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
