@@ -11,7 +11,8 @@ namespace regwfq::figure {
 
 // The labels measured (not yet placed): level and wrapped within their slot where every one
 // fits in three lines without breaking a word, else turned upright (a long one wrapped at
-// max_length), shrunk down to 6 points and then thinned to every step-th so none overlaps.
+// max_length, or shorter in more lines where the slots are thick enough), shrunk down to 6
+// points and then thinned to every step-th so none overlaps.
 struct LabelLayout {
   std::vector<ConditionLabel> labels;
   bool rotated = false;

@@ -39,6 +39,14 @@ TEST(FigureEdgesTest, AHundredConditionsGetUprightThinnedLabelsAndLettersApart) 
     EXPECT_EQ(m.means.size(), 100u);
     EXPECT_EQ(m.subsets.size(), results.Subsets.size());
     EXPECT_TRUE(m.labels_rotated);
+    ASSERT_EQ(m.letters.size(), 100u);       // stacked, not left out
+    for (const LetterMark& l : m.letters) {  // the stacks' boxes are what pango draws
+      TextBlock drawn = l.text;
+      Measure(drawn);
+      EXPECT_TRUE(l.stacked);
+      EXPECT_NEAR(drawn.width, l.text.width, 1e-6) << l.text.markup;
+      EXPECT_NEAR(drawn.height, l.text.height, 1e-6) << l.text.markup;
+    }
     // Thinned labels say so in the caption, and every shown label is on the page whole.
     EXPECT_EQ(m.labels.size(), static_cast<std::size_t>((100 + m.label_step - 1) / m.label_step));
     EXPECT_EQ(m.label_step > 1,
@@ -64,6 +72,25 @@ TEST(FigureEdgesTest, JapaneseLabelsFindAFontAndMarkupIsShownAsTyped) {
   for (const ConditionLabel& label : m.labels)
     EXPECT_EQ(MissingGlyphs(label.text), 0) << label.text.markup;
   EXPECT_EQ(m.labels[3].text.markup, "&lt;b&gt;&amp;amp;");  // position 4: mean 7
+}
+
+// Labels a little wider than their slots wrap between words and keep apart by a tenth of a slot,
+// so that "中用量 (10" and "高用量" never read as one.
+TEST(FigureEdgesTest, LevelLabelsWrapWithinTheirSlotsAndKeepApart) {
+  const Conditions conditions = {{"プラセボ", "10.1"},
+                                 {"低用量 (5 mg)", "11"},
+                                 {"中用量 (10 mg)", "12.7"},
+                                 {"高用量 (20 mg)", "14.9"},
+                                 {"併用療法", "15.3"}};
+  const FigureModel m = BuildFigure(AnalyseWithCriticals(conditions, "6", "12", 3.0L, 3.0L), {});
+  ASSERT_FALSE(m.labels_rotated);
+  ASSERT_EQ(m.labels.size(), 5u);
+  EXPECT_EQ(m.labels[2].text.lines, 2);
+  const double slot = m.means[1].x - m.means[0].x;
+  for (std::size_t i = 1; i < m.labels.size(); ++i) {
+    const TextBlock& left = m.labels[i - 1].text;
+    EXPECT_GE(m.labels[i].text.x - (left.x + left.width), 0.1 * slot) << i;
+  }
 }
 
 // A label too long for its slot is turned upright and wrapped, never cut: its lines hold all of it.
