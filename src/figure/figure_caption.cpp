@@ -47,16 +47,20 @@ std::string ErrorBarsText(const analysis::AnalysisResults& results, ErrorBars ki
 }  // namespace
 
 std::string CaptionMarkup(const analysis::AnalysisResults& results, const FigureOptions& options,
-                          std::int32_t label_step) {
+                          std::int32_t label_step, bool lettered) {
   const std::string alpha =
       Unbroken("α = " + Significant(static_cast<double>(results.Alpha), 4, true));
   std::string caption = options.marks == MeanMarks::Bars ? "Bars: means; " : "Points: means; ";
   caption += ErrorBarsText(results, options.error_bars);
-  if (results.FTest.Significant) {
+  if (results.FTest.Significant && lettered) {
     caption +=
         " Means sharing a letter, or joined by a line under the labels, do not differ "
         "(" +
         Unbroken("REGW FQ") + ", " + alpha + ").";
+  } else if (results.FTest.Significant) {
+    caption += " Means joined by a line under the labels do not differ (" + Unbroken("REGW FQ") +
+               ", " + alpha + "); the " + std::to_string(results.Subsets.size()) +
+               " subsets are too many to letter the means.";
   } else {
     caption += " <i>F</i> is not significant at " + alpha +
                ": the means were not compared and form one subset.";

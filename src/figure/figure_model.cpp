@@ -17,6 +17,9 @@ constexpr double kMargin = 0.15 * kPointsPerCm;
 constexpr double kTickLength = 3.0;
 constexpr double kLineWidth = 0.6;
 constexpr double kLetterGap = 1.5;  // between an error bar's top and its letters
+// Letters may squeeze the means' scale to this share of what it would be without them; beyond,
+// the means are not lettered and the lines under the labels alone show the subsets.
+constexpr double kLeastScaleShare = 0.4;
 
 struct Sizes {
   double base;  // labels, letters and axis texts
@@ -99,10 +102,12 @@ class Builder {
   double WidestTickText() const;
   void LayOutColumns();
   double TallestLetters() const;
+  bool LayOutPage();
   void LayOutRows();
   void ScaleAxis();
   void PlaceLetters();
   bool LettersAboveThePlot() const;
+  void CheckHeight() const;
   void PlaceTicks();
   void PlaceMeans();
   void PlaceTexts();
@@ -122,6 +127,7 @@ class Builder {
   double row_pitch_ = 4 * kLineWidth + 1.5;
   double labels_top_ = 0, subsets_top_ = 0;
   double axis_min_ = 0, scale_ = 1, step_ = 1;
+  double letterless_scale_ = 1;  // the scale the values alone would get
 };
 
 Builder::Builder(const analysis::AnalysisResults& results, const FigureOptions& options)
@@ -160,23 +166,42 @@ FigureModel Builder::Build() {
   m_.labels_rotated = labels_.rotated;
   m_.label_step = labels_.step;
   subset_row_ = SubsetRows(results_.Subsets, subset_rows_);
-  m_.caption = Block(CaptionMarkup(results_, options_, labels_.step), sizes_.caption, text_width,
-                     TextAlign::Left);
   m_.x_title = Block(MarkupEscaped(options_.x_label), sizes_.base, m_.plot_right - m_.plot_left,
                      TextAlign::Centre);
-  LayOutRows();
-  ScaleAxis();
-  PlaceLetters();
-  // Letters lifted over their neighbours can reach above the plot: the scale gives way.
-  for (int tries = 0; tries < 200 && LettersAboveThePlot(); ++tries) {
-    scale_ *= 0.9;
-    PlaceLetters();
+  if (!LayOutPage()) {  // letters stacked too high for the plot: the page again without them
+    m_.letters.clear();
+    LayOutPage();
   }
   PlaceTicks();
   PlaceMeans();
   PlaceTexts();
   PlaceSubsets();
+  CheckHeight();
   return m_;
+}
+
+// The caption, the rows of the page, the scale and the letters. False when the letters fit only
+// by squeezing the means below kLeastScaleShare of their scale.
+bool Builder::LayOutPage() {
+  m_.caption = Block(CaptionMarkup(results_, options_, labels_.step, !m_.letters.empty()),
+                     sizes_.caption, m_.width - 2 * kMargin, TextAlign::Left);
+  LayOutRows();
+  ScaleAxis();
+  PlaceLetters();
+  // Letters lifted over their neighbours can reach above the plot: the scale gives way.
+  while (LettersAboveThePlot() && scale_ >= kLeastScaleShare * letterless_scale_) {
+    scale_ *= 0.9;
+    PlaceLetters();
+  }
+  return !LettersAboveThePlot() && scale_ >= kLeastScaleShare * letterless_scale_;
+}
+
+// A page taller than any accepted size: so many subsets that their lines fill it.
+void Builder::CheckHeight() const {
+  if (m_.height <= kMaximumSizeCm * kPointsPerCm + 1e-9) return;
+  throw FigureError("The figure of " + std::to_string(results_.Subsets.size()) +
+                    " subsets would be " + Fixed(std::ceil(m_.height / kPointsPerCm), 0) +
+                    " cm tall, more than " + Significant(kMaximumSizeCm, 3) + " cm");
 }
 
 // The tick texts are measured before the scale is known: the widest of the values the axis can
@@ -217,9 +242,11 @@ void Builder::LayOutRows() {
   const double below_plot = kTickLength + 2 + labels_.band_height + sizes_.gap * 0.6 +
                             subset_rows_ * row_pitch_ + x_title + sizes_.gap + m_.caption.height +
                             kMargin;
-  // Room for letters lifted over their neighbours' even when the means lie level.
-  const double least_plot = std::max(2.0 * kPointsPerCm, 2 * TallestLetters() + kLetterGap + 30);
-  double plot_height = std::max(0.5 * m_.width, least_plot);
+  const double least_plot = 2.0 * kPointsPerCm;
+  // Room for letters lifted over their neighbours' even when the means lie level, up to a square
+  // plot; letters that need more are left out.
+  const double letters_plot = std::min(m_.width, 2 * TallestLetters() + kLetterGap + 30);
+  double plot_height = std::max({0.5 * m_.width, least_plot, letters_plot});
   if (options_.height_cm > 0) {
     m_.height = options_.height_cm * kPointsPerCm;
     plot_height = m_.height - m_.plot_top - below_plot;
@@ -249,6 +276,7 @@ void Builder::ScaleAxis() {
   if (least - axis_min_ > 0.15 * span) axis_min_ = least;
   const double plot_height = m_.plot_bottom - m_.plot_top;
   scale_ = plot_height * 0.97 / (values_.most - axis_min_);
+  letterless_scale_ = scale_;
   for (const LetterMark& mark : m_.letters) {
     const double rise = values_.top[static_cast<std::size_t>(mark.position) - 1] - axis_min_;
     const double room = plot_height - kLetterGap - mark.text.height - 1;

@@ -64,6 +64,36 @@ TEST(FigureEdgesTest, AHundredConditionsGetUprightThinnedLabelsAndLettersApart) 
   EXPECT_NEAR(BuildFigure(results, {}).width, 17.5 / 2.54 * 72, 1e-9);
 }
 
+// Hundreds of conditions, each in dozens of subsets: stacks of letters taller than a plot would
+// leave the means no room. The means are not lettered, the caption says so, and the lines and
+// the means' scale are as without letters.
+TEST(FigureEdgesTest, LettersTooManyToStackAreLeftOutAndTheCaptionSaysSo) {
+  const analysis::AnalysisResults results = SlidingSubsets(400, 120, 150);
+  const FigureModel m = BuildFigure(results, {});
+  EXPECT_TRUE(m.letters.empty());
+  EXPECT_NE(m.caption.markup.find("the 120 subsets are too many to letter the means"),
+            std::string::npos)
+      << m.caption.markup;
+  EXPECT_EQ(m.caption.markup.find("sharing a letter"), std::string::npos);
+  EXPECT_EQ(m.subsets.size(), 120u);
+  EXPECT_LE(m.plot_bottom - m.plot_top, 0.5 * m.width + 1e-6);  // as if there were no letters
+  // The highest error bar reaches the plot's top, as it would with no letters at all.
+  EXPECT_LT(m.means.back().y_high - m.plot_top, 0.05 * (m.plot_bottom - m.plot_top));
+}
+
+// Lines of overlapping subsets that would make a page taller than any size accepted: refused
+// with the reason rather than drawn on a page no program can place.
+TEST(FigureEdgesTest, APageTallerThanTheLargestSizeIsRefused) {
+  try {
+    BuildFigure(SlidingSubsets(1500, 750, 750), {});
+    ADD_FAILURE() << "drawn";
+  } catch (const FigureError& e) {
+    EXPECT_NE(std::string(e.what()).find("The figure of 750 subsets would be "), std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("cm tall, more than 100 cm"), std::string::npos);
+  }
+}
+
 TEST(FigureEdgesTest, JapaneseLabelsFindAFontAndMarkupIsShownAsTyped) {
   const Conditions conditions = {
       {"対照群", "5.25"}, {"薬Ａ", "3"}, {"ｶﾅ", "1.5"}, {"<b>&amp;", "7"}};

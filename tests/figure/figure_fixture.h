@@ -97,4 +97,31 @@ inline analysis::AnalysisResults AnalyseWithCriticals(
   return Run(input, services);
 }
 
+// A conditions 0.02 apart from 20 (SE 1.06) in `count` subsets of `width` positions spread
+// evenly, as a long run of close means gives them: results made whole without a run, for
+// more conditions than an analysis could give in a test's time.
+inline analysis::AnalysisResults SlidingSubsets(std::int32_t a, std::int32_t count,
+                                                std::int32_t width) {
+  analysis::AnalysisResults r;
+  r.Alpha = 0.05L;
+  r.MSWG = 9;
+  r.N = 8;
+  r.A = a;
+  r.Nu = a * (r.N - 1);
+  r.FTest = {30, 1.1L, a - 1, r.Nu, true};
+  for (std::int32_t i = 1; i <= a; ++i) {
+    r.Conditions.push_back({i, std::to_string(i), 20 + 0.02L * i, i, ""});
+    r.Order.push_back(i);
+  }
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t left = 1 + k * (a - width) / (count - 1);
+    r.Subsets.push_back({left, left + width - 1});
+    for (std::int32_t p = left; p < left + width; ++p) {
+      r.Conditions[static_cast<std::size_t>(p) - 1].Letters +=
+          analysis::SubsetLetters(static_cast<std::size_t>(k));
+    }
+  }
+  return r;
+}
+
 }  // namespace regwfq::figure::testing

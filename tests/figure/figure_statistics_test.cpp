@@ -68,7 +68,7 @@ TEST(CaptionTest, SaysWhatTheErrorBarsAreAndHowToReadTheLetters) {
   for (const bool significant : {true, false}) {
     results.FTest.Significant = significant;
     FigureOptions options;
-    const std::string se = CaptionMarkup(results, options, 1);
+    const std::string se = CaptionMarkup(results, options, 1, true);
     EXPECT_EQ(se.find("Points: means; error bars: ±1 <i>SE</i>, <i>SE</i> = √(MSWG/<i>N</i>) = 2 "
                       "(<i>N</i> = 8)."),
               0u)
@@ -78,7 +78,7 @@ TEST(CaptionTest, SaysWhatTheErrorBarsAreAndHowToReadTheLetters) {
     EXPECT_EQ(se.find("not significant") != std::string::npos, !significant) << se;
     options.error_bars = ErrorBars::ConfidenceInterval;
     options.marks = MeanMarks::Bars;
-    const std::string ci = CaptionMarkup(results, options, 3);
+    const std::string ci = CaptionMarkup(results, options, 3, true);
     EXPECT_NE(ci.find("Bars: means; error bars: 95% confidence intervals"), std::string::npos);
     EXPECT_NE(ci.find("= mean ± 4.06,"), std::string::npos) << ci;  // 2.030108 * 2
     EXPECT_NE(ci.find("Every 3rd condition is labelled"), std::string::npos) << ci;
