@@ -2,11 +2,16 @@
 // options, and no file at all from a run that fails, the figure's own failure included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli_runner.h"
 #include "common/folder_contents.h"
+#include "common/svg_paths.h"
 
 namespace regwfq::cli_testing {
 namespace {
@@ -32,6 +37,83 @@ TEST(PlotCliTest, WritesTheFigureInTheFormatOfItsExtension) {
     EXPECT_EQ(ReadBytes(sandbox / c.name).substr(0, c.starts.size()), c.starts);
     EXPECT_FALSE(ReadBytes(sandbox / "r.txt").empty());
     EXPECT_FALSE(ReadBytes(sandbox / "j.json").empty());
+  }
+}
+
+// The figure's marks as drawn, in the order drawn (ascending means).
+struct DrawnMarks {
+  std::vector<const SvgPath*> error_bars, points, subset_lines;
+};
+DrawnMarks Classify(const std::vector<SvgPath>& paths) {
+  DrawnMarks marks;
+  for (const SvgPath& p : paths) {
+    if (p.Has("stroke-width:1.2;"))
+      marks.subset_lines.push_back(&p);
+    else if (p.Has("stroke-width:0.6;") && p.moves.size() == 3)  // the bar and its two caps
+      marks.error_bars.push_back(&p);
+    else if (p.Has("fill:rgb(0%,0%,0%)") && p.Has("stroke:none"))
+      marks.points.push_back(&p);
+  }
+  return marks;
+}
+
+// The SVG read against the JSON of the same run: a point and an error bar of +-SE = sqrt(MSWG/N)
+// for every mean, ascending on one linear scale, and a line under each subset from its first
+// condition to its last, reaching neither neighbour outside it.
+TEST(PlotCliTest, TheSvgShowsTheMeansErrorBarsAndSubsetsOfTheJson) {
+  CliSandbox sandbox;
+  WriteBytes(sandbox / "d.txt", kHowell);
+  const CliResult result =
+      sandbox.Run({"d.txt", "--output", "r.txt", "--json", "j.json", "--plot", "f.svg"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const nlohmann::json json = nlohmann::json::parse(ReadBytes(sandbox / "j.json"));
+  const std::vector<SvgPath> paths = DrawnPaths(ReadBytes(sandbox / "f.svg"));
+  const DrawnMarks drawn = Classify(paths);
+  const std::size_t a = json["a"];
+  std::vector<double> means(a);
+  std::map<std::string, std::size_t> position;
+  for (const auto& c : json["conditions"]) {
+    means[c["position"].get<std::size_t>() - 1] = c["mean"];
+    position[c["label"]] = c["position"];
+  }
+  ASSERT_EQ(drawn.error_bars.size(), a);
+  ASSERT_EQ(drawn.points.size(), a);
+  const double se = std::sqrt(json["mswg"].get<double>() / json["n"].get<double>());
+  std::vector<double> x(a);
+  double per_unit = 0, first_y = 0;
+  for (std::size_t i = 0; i < a; ++i) {
+    const std::vector<double>& bar = drawn.error_bars[i]->moves[0];  // x, low, x, high
+    x[i] = bar[0];
+    const double y = drawn.points[i]->moves[0][1];  // a circle starts level with its centre
+    if (i == 0) {
+      per_unit = (bar[1] - bar[3]) / (2 * se);
+      first_y = y;
+    }
+    EXPECT_NEAR((bar[1] - bar[3]) / (2 * se), per_unit, 2 * kSvgTolerance / se);
+    EXPECT_NEAR(y, (bar[1] + bar[3]) / 2, kSvgTolerance);
+    // per_unit is read off a bar of 2 SE, to within 2 * kSvgTolerance
+    const double rise = means[i] - means[0];
+    EXPECT_NEAR(first_y - y, rise * per_unit, kSvgTolerance * (2 + rise / se));
+    if (i > 0) {
+      EXPECT_GT(x[i], x[i - 1]);
+    }
+  }
+  ASSERT_EQ(drawn.subset_lines.size(), json["subsets"].size());
+  for (std::size_t k = 0; k < json["subsets"].size(); ++k) {
+    std::size_t first = a, last = 1;
+    for (const auto& label : json["subsets"][k]) {
+      first = std::min(first, position[label]);
+      last = std::max(last, position[label]);
+    }
+    const std::vector<double>& line = drawn.subset_lines[k]->moves[0];  // x0, y, x1, y
+    EXPECT_LT(line[0], x[first - 1]);
+    EXPECT_GT(line[2], x[last - 1]);
+    if (first > 1) {
+      EXPECT_GT(line[0], x[first - 2]);
+    }
+    if (last < a) {
+      EXPECT_LT(line[2], x[last]);
+    }
   }
 }
 

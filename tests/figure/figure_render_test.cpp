@@ -9,45 +9,13 @@
 #include <sstream>
 
 #include "common/comma_locale.h"
+#include "common/svg_paths.h"
 #include "figure/figure_model.h"
 #include "figure/figure_statistics.h"
 #include "figure_fixture.h"
 
 namespace regwfq::figure::testing {
 namespace {
-
-// cairo keeps a path's points in 24.8 fixed point.
-constexpr double kSvgTolerance = 1.0 / 256;
-
-struct SvgPath {
-  std::string style;
-  std::vector<std::vector<double>> moves;  // the numbers after each M
-};
-
-// The paths drawn on the page (not the glyph shapes in <defs>).
-std::vector<SvgPath> DrawnPaths(const std::string& svg) {
-  const std::string page = svg.substr(svg.find("</defs>"));
-  std::vector<SvgPath> paths;
-  const std::regex path(R"re(<path style="([^"]*)" d="([^"]*)")re");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), path); it != std::sregex_iterator();
-       ++it) {
-    SvgPath p{(*it)[1], {}};
-    std::istringstream d((*it)[2].str());
-    std::string token;
-    while (d >> token) {
-      if (token == "M")
-        p.moves.emplace_back();
-      else if (!p.moves.empty() && token != "L" && token != "C" && token != "Z")
-        p.moves.back().push_back(std::stod(token));
-    }
-    paths.push_back(p);
-  }
-  return paths;
-}
-
-bool Has(const SvgPath& p, const std::string& part) {
-  return p.style.find(part) != std::string::npos;
-}
 
 const analysis::AnalysisResults& Howell() {
   static const analysis::AnalysisResults results = AnalyseDataFile("golden/howell.txt", "5");
@@ -59,11 +27,11 @@ TEST(FigureRenderTest, TheSvgDrawsTheModelsErrorBarsPointsAndSubsetLines) {
   const std::vector<SvgPath> paths = DrawnPaths(RenderFigure(m, FileFormat::Svg));
   std::vector<const SvgPath*> error_bars, subset_lines, points;
   for (const SvgPath& p : paths) {
-    if (Has(p, "stroke-width:1.2;"))
+    if (p.Has("stroke-width:1.2;"))
       subset_lines.push_back(&p);
-    else if (Has(p, "stroke-width:0.6;") && p.moves.size() == 3)
+    else if (p.Has("stroke-width:0.6;") && p.moves.size() == 3)
       error_bars.push_back(&p);
-    else if (Has(p, "fill:rgb(0%,0%,0%)") && Has(p, "stroke:none"))
+    else if (p.Has("fill:rgb(0%,0%,0%)") && p.Has("stroke:none"))
       points.push_back(&p);
   }
   ASSERT_EQ(error_bars.size(), m.means.size());
@@ -94,7 +62,7 @@ TEST(FigureRenderTest, BarsAreDrawnOnePerMean) {
   const FigureModel m = BuildFigure(Howell(), options);
   int bars = 0;
   for (const SvgPath& p : DrawnPaths(RenderFigure(m, FileFormat::Svg))) {
-    if (Has(p, "fill:rgb(81.9") || Has(p, "fill:rgb(82")) ++bars;
+    if (p.Has("fill:rgb(81.9") || p.Has("fill:rgb(82")) ++bars;
   }
   EXPECT_EQ(bars, static_cast<int>(m.means.size()));
 }
