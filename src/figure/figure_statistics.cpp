@@ -1,9 +1,10 @@
 #include "figure/figure_statistics.h"
 
-#include <boost/math/distributions/fisher_f.hpp>
-#include <boost/math/distributions/students_t.hpp>
 #include <charconv>
 #include <cmath>
+
+#include "distributions/f_distribution.h"
+#include "distributions/float_faults.h"
 
 namespace regwfq::figure {
 
@@ -14,17 +15,18 @@ double StandardError(const analysis::AnalysisResults& results) {
 double ErrorHalfWidth(const analysis::AnalysisResults& results, ErrorBars kind) {
   const double se = StandardError(results);
   if (kind == ErrorBars::StandardError) return se;
-  const boost::math::students_t_distribution<long double> t(results.Nu);
-  return static_cast<double>(boost::math::quantile(boost::math::complement(t, 0.025L))) * se;
+  // t(.975, nu) squared is the upper 5 % point of F(1, nu): the critical values' own F.
+  const distributions::f_distribution f{1, results.Nu};
+  return static_cast<double>(std::sqrt(distributions::UpperQuantile(f, 0.05L, 0.95L))) * se;
 }
 
 // The results do not carry the p-value of F yet: it is formed here, in this one place.
 std::optional<double> FTestPValue(const analysis::FTestResult& f_test) {
   if (f_test.Df1 < 1 || f_test.Df2 < 1 || !(f_test.Statistic >= 0)) return std::nullopt;
   try {
-    const boost::math::fisher_f_distribution<long double> f(f_test.Df1, f_test.Df2);
-    return static_cast<double>(boost::math::cdf(boost::math::complement(f, f_test.Statistic)));
-  } catch (const std::exception&) {
+    const distributions::f_distribution f{f_test.Df1, f_test.Df2};
+    return static_cast<double>(distributions::sf(f, f_test.Statistic));
+  } catch (const distributions::EMathError&) {
     return std::nullopt;  // a statistic beyond the long double range
   }
 }
