@@ -191,8 +191,9 @@ void ReadPlotSize(const std::string& text, figure::FigureOptions& figure) {
   };
   const std::size_t by = text.find_first_of("xX");
   const std::optional<double> width = cm(std::string_view(text).substr(0, by));
-  const std::optional<double> height =
-      by == std::string::npos ? std::optional<double>(0.0) : cm(std::string_view(text).substr(by + 1));
+  const std::optional<double> height = by == std::string::npos
+                                           ? std::optional<double>(0.0)
+                                           : cm(std::string_view(text).substr(by + 1));
   if (!width || !height) {
     throw UsageError("--plot-size must be a width, or WIDTHxHEIGHT, in cm from 5 to 100: '" +
                      formats::EchoedText(text) + "'");

@@ -22,13 +22,13 @@ struct Options {
   bool log = false;
   bool help = false;
   bool version = false;
-  bool summary = false;             // --summary: the results table after the final message
-  std::optional<std::string> json;  // --json FILE: the whole result as JSON
+  bool summary = false;                   // --summary: the results table after the final message
+  std::optional<std::string> json;        // --json FILE: the whole result as JSON
   std::optional<std::string> raw;         // --raw FILE.csv: raw observations
   std::optional<std::string> write_data;  // --write-data DATA, with --raw
   std::optional<std::string> layout;      // --layout long|wide, with --raw
   int digits = 15;  // --digits D, with --q or --f: significant digits printed (1 to 21)
-  std::optional<std::string> plot;        // --plot FILE: the figure, in the extension's format
+  std::optional<std::string> plot;  // --plot FILE: the figure, in the extension's format
   figure::FileFormat plot_format = figure::FileFormat::Svg;
   figure::FigureOptions figure;  // --plot-error-bars, --plot-means, --plot-*-label, --plot-size
 };

@@ -125,8 +125,11 @@ void QtPlatform::ShowFinalMessage(const std::string& text,
                                   const analysis::AnalysisResults& results) {
   CheckCancelled();
   KeepFloatState keep;
-  ResultsMessage message{ApplicationTitle(), QString::fromStdString(text),
-                         QString::fromStdString(analysis::FormatSummary(results)), &results, kept_,
+  ResultsMessage message{ApplicationTitle(),
+                         QString::fromStdString(text),
+                         QString::fromStdString(analysis::FormatSummary(results)),
+                         &results,
+                         kept_,
                          QString()};
   if (!report_.empty()) {
     message.kept.push_back({report_, "the report, " + report_, "the report"});

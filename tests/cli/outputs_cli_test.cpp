@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
-#include <csignal>
 #include <map>
 #include <string>
 #include <thread>
