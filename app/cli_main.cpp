@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calc_command.h"
-#include "analysis/calc_inputs.h"
-#include "analysis/data_file.h"
-#include "analysis/headless_host.h"
-#include "analysis/platform.h"
-#include "analysis/results_json.h"
-#include "analysis/results_summary.h"
-#include "analysis/search_windows.h"
+#include "session/calc_command.h"
+#include "session/calc_inputs.h"
+#include "inputs/data_file.h"
+#include "session/headless_host.h"
+#include "session/platform.h"
+#include "outputs/results_json.h"
+#include "outputs/results_summary.h"
+#include "procedure/search_windows.h"
 #include "cli_options.h"
 #include "cli_outputs.h"
 #include "cli_raw.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/report_writer.h"
+#include "procedure/report_writer.h"
 #include "cli_options.h"
 #include "formats/replacing_file.h"
 

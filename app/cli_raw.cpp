@@ -6,10 +6,10 @@
 #include <ostream>
 #include <vector>
 
-#include "analysis/one_way_anova.h"
-#include "analysis/raw_conditions.h"
-#include "analysis/raw_data.h"
-#include "analysis/results_summary.h"
+#include "inputs/one_way_anova.h"
+#include "inputs/raw_conditions.h"
+#include "inputs/raw_data.h"
+#include "outputs/results_summary.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/data_file.h"
-#include "analysis/raw_data.h"
+#include "inputs/data_file.h"
+#include "inputs/raw_data.h"
 
 namespace regwfq::cli {
 

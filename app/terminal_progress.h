@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "analysis/search_host.h"
+#include "procedure/search_host.h"
 
 namespace regwfq::cli {
 

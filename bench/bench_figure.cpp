@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis/results.h"
+#include "procedure/results.h"
 #include "figure/figure_model.h"
 #include "figure/figure_render.h"
 

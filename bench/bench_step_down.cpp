@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "analysis/calc_run.h"
-#include "analysis/step_down.h"
+#include "procedure/calc_run.h"
+#include "procedure/step_down.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "distributions/search_observer.h"
-#include "formats/extended.h"
+#include "numeric/extended.h"
 
 namespace regwfq::distributions {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "formats/extended.h"
+#include "numeric/extended.h"
 
 namespace regwfq::distributions {
 

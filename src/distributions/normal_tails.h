@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "formats/extended.h"
+#include "numeric/extended.h"
 
 // The standard normal distribution function, its tails and differences, each with its full
 // relative precision wherever it is representable. Real is the type of the result: double for

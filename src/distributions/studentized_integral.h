@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "distributions/range_distribution.h"
-#include "formats/extended.h"
+#include "numeric/extended.h"
 
 namespace regwfq::distributions {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "formats/extended.h"
+#include "numeric/extended.h"
 
 namespace regwfq::distributions {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/results.h"
+#include "procedure/results.h"
 #include "figure/figure_model.h"
 
 namespace regwfq::figure {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/results.h"
+#include "procedure/results.h"
 #include "figure/figure_options.h"
 
 namespace regwfq::figure {

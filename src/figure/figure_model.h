@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/results.h"
+#include "procedure/results.h"
 #include "figure/figure_options.h"
 #include "figure/text_block.h"
 

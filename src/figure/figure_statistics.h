@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/results.h"
+#include "procedure/results.h"
 #include "figure/figure_options.h"
 
 namespace regwfq::figure {

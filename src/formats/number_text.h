@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/extended.h"
+#include "numeric/extended.h"
 
 namespace regwfq::formats {
 

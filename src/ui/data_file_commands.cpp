@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "analysis/data_file.h"
-#include "analysis/raw_conditions.h"
+#include "inputs/data_file.h"
+#include "inputs/raw_conditions.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "ui/error_display.h"

@@ -1,6 +1,6 @@
 #include "ui/kept_files.h"
 
-#include "analysis/raw_conditions.h"
+#include "inputs/raw_conditions.h"
 #include "formats/line_file.h"
 
 namespace regwfq::ui {

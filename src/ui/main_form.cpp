@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "analysis/calc_command.h"
+#include "session/calc_command.h"
 #include "ui/command_shortcuts.h"
 #include "ui/data_file_commands.h"
 #include "ui/design_font.h"

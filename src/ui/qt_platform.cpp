@@ -6,7 +6,7 @@
 #include <cfenv>
 #include <filesystem>
 
-#include "analysis/results_summary.h"
+#include "outputs/results_summary.h"
 #include "ui/error_display.h"
 #include "ui/progress_forms.h"
 #include "ui/string_grid.h"

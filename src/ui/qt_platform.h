@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/platform.h"
+#include "session/platform.h"
 
 class QLineEdit;
 class QWidget;

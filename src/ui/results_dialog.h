@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "analysis/results.h"
+#include "procedure/results.h"
 #include "figure/figure_options.h"
 #include "ui/user_dialogs.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/results.h"
+#include "procedure/results.h"
 #include "formats/same_file.h"
 
 class QWidget;

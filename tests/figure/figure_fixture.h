@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/calc_command.h"
-#include "analysis/data_file.h"
-#include "analysis/headless_host.h"
-#include "analysis/platform.h"
+#include "session/calc_command.h"
+#include "inputs/data_file.h"
+#include "session/headless_host.h"
+#include "session/platform.h"
 #include "common/temp_dir.h"
 #include "formats/number_text.h"
 

@@ -1,3 +1,4 @@
-// Must not build: formats is the lowest layer and cannot see distributions.
-#include "formats/extended.h"
+// Must not build: the formats see only the numeric type, never the distributions.
+#include "formats/cp932.h"
+#include "numeric/extended.h"
 #include "distributions/critical_values.h"

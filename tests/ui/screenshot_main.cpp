@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "analysis/search_windows.h"
+#include "procedure/search_windows.h"
 #include "ui/data_file_commands.h"
 #include "ui/main_form.h"
 #include "ui/progress_forms.h"

@@ -1,0 +1,145 @@
+#include "outputs/results_summary.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "formats/cp932.h"
+#include "formats/errors.h"
+#include "formats/number_text.h"
+
+namespace regwfq::analysis {
+
+namespace {
+
+using formats::RealToText;
+
+bool IsWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) ||
+         (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Counts code points of UTF-8 text, wide ones twice; a stray byte counts as one column.
+std::size_t CodePointWidth(std::string_view utf8) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    const bool combining = c >= 0x0300 && c <= 0x036F;
+    width += combining ? 0 : IsWide(c) ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
+
+// Labels as messages quote them: the summary goes to terminals, where a control byte in a label
+// would act (a title, colours, a cleared screen), so they are escaped and bounded there.
+std::string Shown(const std::string& label) { return formats::EchoedText(label); }
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+std::string PadRight(const std::string& text, std::size_t width) {
+  const std::size_t w = DisplayWidth(text);
+  return w >= width ? text : text + Blanks(width - w);
+}
+
+std::string PadLeftTo(const std::string& text, std::size_t width) {
+  const std::size_t w = DisplayWidth(text);
+  return w >= width ? text : Blanks(width - w) + text;
+}
+
+std::size_t WidestOf(const std::vector<std::string>& texts, std::string_view heading) {
+  std::size_t widest = DisplayWidth(heading);
+  for (const std::string& text : texts) widest = std::max(widest, DisplayWidth(text));
+  return widest;
+}
+
+// Two blanks before every column, none after the last.
+std::string Row(const std::vector<std::string>& cells) {
+  std::string line;
+  for (const std::string& cell : cells) line += "  " + cell;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
+}
+
+std::string ConditionsTable(const AnalysisResults& results) {
+  std::vector<std::string> labels, means, letters;
+  for (std::int32_t p = 1; p <= results.A; ++p) {
+    const ConditionResult& c = results.AtPosition(p);
+    labels.push_back(Shown(c.Label));
+    means.push_back(RealToText(c.Mean, 5));
+    letters.push_back(c.Letters);
+  }
+  const std::size_t label_width = WidestOf(labels, "Label");
+  const std::size_t mean_width = WidestOf(means, "Mean");
+  std::string text =
+      "Conditions in ascending order of mean (means sharing a letter do not differ)\n\n";
+  text += Row({PadRight("Label", label_width), PadLeftTo("Mean", mean_width), "Letters"});
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    text += Row({PadRight(labels[i], label_width), PadLeftTo(means[i], mean_width), letters[i]});
+  }
+  return text;
+}
+
+std::string SubsetsList(const AnalysisResults& results) {
+  std::string text = "\nHomogeneous subsets\n\n";
+  if (!results.FTest.Significant) {
+    text += "  The omnibus F test is not significant: one subset holds every condition.\n";
+  }
+  const std::size_t letters_width = SubsetLetters(results.Subsets.size() - 1).size();
+  for (std::size_t k = 0; k < results.Subsets.size(); ++k) {
+    std::string members;
+    for (std::int32_t p = results.Subsets[k].L; p <= results.Subsets[k].R; ++p) {
+      if (!members.empty()) members += ", ";
+      members += Shown(results.AtPosition(p).Label);
+    }
+    text += Row({PadRight(SubsetLetters(k), letters_width), members});
+  }
+  return text;
+}
+
+std::string PairsTable(const AnalysisResults& results) {
+  std::string text = "\nPairs that differ\n\n";
+  const std::vector<Comparison> pairs = results.DifferingPairs();
+  if (pairs.empty()) return text + "  none\n";
+  std::vector<std::string> lows, highs, qs;
+  for (const Comparison& c : pairs) {
+    lows.push_back(Shown(results.AtPosition(c.L).Label));
+    highs.push_back(Shown(results.AtPosition(c.R).Label));
+    qs.push_back(RealToText(c.Q, 4));
+  }
+  const std::size_t low_width = WidestOf(lows, "Lower");
+  const std::size_t high_width = WidestOf(highs, "Higher");
+  const std::size_t q_width = WidestOf(qs, "q");
+  text +=
+      Row({PadRight("Lower", low_width), PadRight("Higher", high_width), PadLeftTo("q", q_width)});
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    text += Row(
+        {PadRight(lows[i], low_width), PadRight(highs[i], high_width), PadLeftTo(qs[i], q_width)});
+  }
+  return text;
+}
+
+}  // namespace
+
+std::size_t DisplayWidth(std::string_view utf8) {
+  try {
+    return formats::Cp932Width(utf8);
+  } catch (const formats::EConvertError&) {
+    return CodePointWidth(utf8);
+  }
+}
+
+std::string FormatSummary(const AnalysisResults& results) {
+  if (results.A < 1) return "";
+  return ConditionsTable(results) + SubsetsList(results) + PairsTable(results);
+}
+
+}  // namespace regwfq::analysis
