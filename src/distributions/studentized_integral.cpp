@@ -28,9 +28,8 @@ Extended StirlingRemainder(Extended x) {
   return (1 / x) *
          (1.0L / 12 -
           y * (1.0L / 360 -
-               y * (1.0L / 1260 -
-                    y * (1.0L / 1680 -
-                         y * (1.0L / 1188 - y * (691.0L / 360360 - y * (1.0L / 156)))))));
+               y * (1.0L / 1260 - y * (1.0L / 1680 - y * (1.0L / 1188 - y * (691.0L / 360360 -
+                                                                             y * (1.0L / 156)))))));
 }
 
 // Chernoff's bound of the tails of s: ln P(s < x) for x < 1, and ln P(s > x) for x > 1, are
@@ -42,6 +41,20 @@ Extended LogSTailBound(Extended nu, Extended x, bool upper) {
   return nu * (std::log(x) - (x - 1) * (x + 1) / 2);
 }
 
+// The one bisection of the integrals' ends: `inside(w)` holds at `in`, not at `out`; it returns
+// `out` once the two are within `tolerance` of it (in the middle of their logarithms with
+// `logScale`).
+template <class Inside>
+Extended Boundary(Extended in, Extended out, Inside&& inside, bool logScale,
+                  Extended tolerance = 1e-4L) {
+  for (int step = 0; step < 200; ++step) {
+    const Extended m = logScale ? std::sqrt(in * out) : (in + out) / 2;
+    if (!(m != in && m != out) || std::fabs(out - in) <= tolerance * std::fabs(out)) break;
+    (inside(m) ? in : out) = m;
+  }
+  return out;
+}
+
 // The x where that bound is exp(logProb) (logProb < 0), on the side of the tail.
 Extended STailBoundPoint(Extended nu, Extended logProb, bool upper) {
   const auto above = [&](Extended x) { return LogSTailBound(nu, x, upper) > logProb; };
@@ -50,22 +63,7 @@ Extended STailBoundPoint(Extended nu, Extended logProb, bool upper) {
     in = out;
     out = upper ? out * 2 : out / 2;
   }
-  for (int step = 0; step < 100 && std::fabs(out - in) > 1e-6L * out; ++step) {
-    const Extended m = upper ? (in + out) / 2 : std::sqrt(in * out);
-    (above(m) ? in : out) = m;
-  }
-  return out;
-}
-
-// Bisection for the end of a monotone condition: `inside(w)` holds at `in`, not at `out`.
-template <class Inside>
-Extended Boundary(Extended in, Extended out, Inside&& inside, bool logScale) {
-  for (int step = 0; step < 200; ++step) {
-    const Extended m = logScale ? std::sqrt(in * out) : (in + out) / 2;
-    if (!(m != in && m != out) || std::fabs(out - in) <= 1e-4L * std::fabs(out)) break;
-    (inside(m) ? in : out) = m;
-  }
-  return out;
+  return Boundary(in, out, above, !upper, 1e-6L);
 }
 
 }  // namespace
@@ -89,7 +87,8 @@ Extended SQuantile(Extended nu, Extended prob, bool upper) {
   using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
   const double a = static_cast<double>(nu) / 2;
   const double p = static_cast<double>(prob);
-  const double t = upper ? boost::math::gamma_q_inv(a, p, Policy()) : boost::math::gamma_p_inv(a, p, Policy());
+  const double t =
+      upper ? boost::math::gamma_q_inv(a, p, Policy()) : boost::math::gamma_p_inv(a, p, Policy());
   return std::sqrt(2 * static_cast<Extended>(t) / nu);
 }
 
@@ -200,7 +199,8 @@ std::vector<Extended> StudentizedIntegral::Panels(Extended wLow, Extended wHigh)
     }
     if (tail_ == RangeTail::kLower && w > 0) {
       // ln R is close to ln r + n·ln(Φ(w/2) − Φ(−w/2)), of curvature about n·g·(w/4 + g).
-      const Extended g = std::exp(-w * w / 8) / std::sqrt(2 * kPi) / std::erf(w / std::sqrt(Extended{8}));
+      const Extended g =
+          std::exp(-w * w / 8) / std::sqrt(2 * kPi) / std::erf(w / std::sqrt(Extended{8}));
       curvature += n * g * (w / 4 + g);
     }
     Extended result = kScalesPerPanel / std::sqrt(curvature);

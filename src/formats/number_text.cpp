@@ -43,30 +43,33 @@ locale_t CLocale() {
   throw EConvertError("'" + EchoedText(s) + "' は整数ではありません");
 }
 
-}  // namespace
+// |x| = 0.d1d2... * 10^exponent, the digits without trailing zeros once rounded.
+struct DecimalDigits {
+  std::string digits;
+  int exponent = 0;
+};
 
-std::string RealToText(Extended x, int precision) {
-  if (std::isnan(x)) return "NAN";
-  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-  if (x == 0) return "0";
-  const int p = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
-
-  // 18 significant decimal digits, correctly rounded from the binary value; the half-up rule
-  // then applies to these decimal digits, so 0.125 at 2 digits gives 0.13 as a user expects.
-  // Only digits and the exponent are taken, so whatever radix LC_NUMERIC gives printf is skipped.
-  // to_chars rounds correctly as printf does, and is several times faster (a report of a
-  // thousand conditions writes a million numbers).
+// 18 significant decimal digits, correctly rounded from the binary value. Only digits and the
+// exponent are taken, so whatever radix LC_NUMERIC gives is skipped. to_chars rounds correctly as
+// printf does, and is several times faster (a report of a thousand conditions writes a million
+// numbers).
+DecimalDigits DigitsOf(Extended magnitude) {
   char buf[64];
   const std::to_chars_result written =
-      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific, 17);
+      std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 17);
   *written.ptr = '\0';
-  std::string digits;
+  DecimalDigits out;
   const char* q = buf;
   for (; *q != 'e'; ++q) {
-    if (IsDigit(*q)) digits += *q;
+    if (IsDigit(*q)) out.digits += *q;
   }
-  int decimal_exponent = std::atoi(q + 1) + 1;  // |x| = 0.d1d2... * 10^decimal_exponent
+  out.exponent = std::atoi(q + 1) + 1;
+  return out;
+}
 
+// The half-up rule on the decimal digits, so 0.125 at 2 digits gives 0.13 as a user expects.
+void RoundHalfUp(DecimalDigits& decimal, int p) {
+  std::string& digits = decimal.digits;
   if (static_cast<int>(digits.size()) > p) {
     const bool round_up = digits[p] >= '5';
     digits.resize(p);
@@ -78,23 +81,22 @@ std::string RealToText(Extended x, int precision) {
       } else {
         digits.insert(digits.begin(), '1');  // carry past d1: 9.99.. became 10.0..
         digits.pop_back();
-        ++decimal_exponent;
+        ++decimal.exponent;
       }
     }
   }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
 
-  const char sep = '.';
+// Plain notation for exponents from -3 to p, else d.dddE±n; the separator is always '.'.
+std::string LaidOut(const DecimalDigits& decimal, int p) {
+  const std::string& digits = decimal.digits;
   const int n = static_cast<int>(digits.size());
-  const int d = decimal_exponent;
+  const int d = decimal.exponent;
   std::string out;
-  if (x < 0) out += '-';
   if (d > p || d < -3) {
     out += digits[0];
-    if (n > 1) {
-      out += sep;
-      out.append(digits, 1, std::string::npos);
-    }
+    if (n > 1) out.append(".").append(digits, 1, std::string::npos);
     out += 'E';
     out += std::to_string(d - 1);
   } else if (d >= 1) {
@@ -102,17 +104,25 @@ std::string RealToText(Extended x, int precision) {
       out += digits;
       out.append(d - n, '0');
     } else {
-      out.append(digits, 0, d);
-      out += sep;
-      out.append(digits, d, std::string::npos);
+      out.append(digits, 0, d).append(".").append(digits, d, std::string::npos);
     }
   } else {
-    out += '0';
-    out += sep;
-    out.append(-d, '0');
-    out += digits;
+    out.append("0.").append(-d, '0').append(digits);
   }
   return out;
+}
+
+}  // namespace
+
+std::string RealToText(Extended x, int precision) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  if (x == 0) return "0";
+  const int p = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
+  DecimalDigits decimal = DigitsOf(std::fabs(x));
+  RoundHalfUp(decimal, p);
+  std::string out = x < 0 ? "-" : "";
+  return out.append(LaidOut(decimal, p));
 }
 
 std::string RealToTextDigits(Extended x, int precision, char separator) {

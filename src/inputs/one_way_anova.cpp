@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "inputs/exact_terms.h"
 #include "formats/errors.h"
+#include "inputs/exact_terms.h"
 
 namespace regwfq::analysis {
 
@@ -71,6 +71,36 @@ Extended Rounded(const mpq_class& q, const char* what) {
   return x;
 }
 
+// Every value is an integer multiple of 10^scale, scale being the smallest exponent in the
+// data: then sums and sums of squares are exact integer arithmetic.
+std::int32_t CommonScale(const RawData& data) {
+  std::int32_t scale = std::numeric_limits<std::int32_t>::max();
+  for (const RawGroup& group : data.groups) {
+    if (const auto lowest = group.values.Terms().sum.LowestExponent()) {
+      scale = std::min(scale, *lowest);
+    }
+  }
+  return scale == std::numeric_limits<std::int32_t>::max() ? 0 : scale;  // 0: every value is 0
+}
+
+// In units of 10^scale: the group sums S_i, their total T, the sum of squares Q and Σ S_i².
+struct ScaledSums {
+  std::vector<mpz_class> groups;
+  mpz_class total = 0, squares = 0, sum_of_squared_sums = 0;
+};
+
+ScaledSums SumsIn(const RawData& data, std::int32_t scale) {
+  ScaledSums out;
+  for (const RawGroup& group : data.groups) {
+    const mpz_class sum = group.values.Terms().sum.In(scale);
+    out.squares += group.values.Terms().squares.In(2 * scale);
+    out.total += sum;
+    out.sum_of_squared_sums += sum * sum;
+    out.groups.push_back(sum);
+  }
+  return out;
+}
+
 }  // namespace
 
 OneWayAnova ComputeOneWayAnova(const RawData& data) {
@@ -80,34 +110,16 @@ OneWayAnova ComputeOneWayAnova(const RawData& data) {
   const long k = result.groups;
   const long n = result.per_group;
 
-  // Every value an integer multiple of 10^scale, scale being the smallest exponent in the data:
-  // then sums and sums of squares are exact integer arithmetic.
-  std::int32_t scale = std::numeric_limits<std::int32_t>::max();
-  for (const RawGroup& group : data.groups) {
-    if (const auto lowest = group.values.Terms().sum.LowestExponent()) {
-      scale = std::min(scale, *lowest);
-    }
-  }
-  if (scale == std::numeric_limits<std::int32_t>::max()) scale = 0;  // every value is 0
-
-  // In units of 10^scale: group sums S_i, their total T and the sum of squares Q.
-  std::vector<mpz_class> sums;
-  mpz_class total = 0, squares = 0, sum_of_squared_sums = 0;
-  for (const RawGroup& group : data.groups) {
-    const mpz_class sum = group.values.Terms().sum.In(scale);
-    squares += group.values.Terms().squares.In(2 * scale);
-    total += sum;
-    sum_of_squared_sums += sum * sum;
-    sums.push_back(sum);
-  }
+  const std::int32_t scale = CommonScale(data);
+  const ScaledSums sums = SumsIn(data, scale);
   const mpq_class unit = Unit(scale);
   const mpq_class unit2 = unit * unit;
 
   // Sums of squares about the group means and the grand mean, exact, so the familiar
   // "sum of squares minus squared sum" forms lose nothing.
-  mpq_class ss_within(n * squares - sum_of_squared_sums, n);
+  mpq_class ss_within(n * sums.squares - sums.sum_of_squared_sums, n);
   ss_within.canonicalize();
-  mpq_class ss_between(k * sum_of_squared_sums - total * total, k * n);
+  mpq_class ss_between(k * sums.sum_of_squared_sums - sums.total * sums.total, k * n);
   ss_between.canonicalize();
   ss_within *= unit2;
   ss_between *= unit2;
@@ -128,7 +140,7 @@ OneWayAnova ComputeOneWayAnova(const RawData& data) {
   result.ms_between = Rounded(ms_between, "mean square between groups");
   result.ms_within = Rounded(ms_within, "mean square within groups (MSWG)");
   result.f = Rounded(ms_between / ms_within, "F statistic");
-  for (const mpz_class& sum : sums) {
+  for (const mpz_class& sum : sums.groups) {
     mpq_class mean(sum, n);
     mean.canonicalize();
     result.means.push_back(Rounded(mean * unit, "mean of a group"));
