@@ -21,7 +21,7 @@ analysis::AnalysisResults ManySubsets(std::int32_t a, std::int32_t count, std::i
   r.N = 8;
   r.A = a;
   r.Nu = a * (r.N - 1);
-  r.FTest = {30, 1.1L, a - 1, r.Nu, true};
+  r.FTest = {30, 1.1L, a - 1, r.Nu, true, {}};
   for (std::int32_t i = 1; i <= a; ++i) {
     const std::string number = std::to_string(10000 + i).substr(1);
     r.Conditions.push_back({i, "Cond" + number, 20 + 0.02L * i, i, ""});

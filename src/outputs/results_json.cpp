@@ -17,6 +17,27 @@ using Json = nlohmann::ordered_json;
 
 double Number(Extended x) { return static_cast<double>(x); }
 
+// A p-value below the floor, or one left out, is null; `p_floor` and `p_note` say which.
+Json Probability(const PValue& p) {
+  return p.Kind == PValueKind::Exact ? Json(Number(p.Value)) : Json(nullptr);
+}
+
+Json FTest(const AnalysisResults& results) {
+  const EffectSizes& e = results.Effects;
+  return {{"statistic", Number(results.FTest.Statistic)},
+          {"critical", Number(results.FTest.Critical)},
+          {"df1", results.FTest.Df1},
+          {"df2", results.FTest.Df2},
+          {"significant", results.FTest.Significant},
+          {"p", Probability(results.FTest.P)},
+          {"ss_between", Number(e.SSBetween)},
+          {"ss_within", Number(e.SSWithin)},
+          {"ss_total", Number(e.SSTotal)},
+          {"eta_squared", Number(e.EtaSquared)},
+          {"omega_squared", Number(e.OmegaSquared)},
+          {"cohens_f", Number(e.CohensF)}};
+}
+
 // One key per condition (input order) for `letters`: the label, or label#k when the label is
 // shared, lengthened further in the unlikely case that this meets another condition's label.
 std::vector<std::string> LetterKeys(const AnalysisResults& results) {
@@ -76,7 +97,11 @@ Json Comparisons(const AnalysisResults& results) {
                            {"conditions", {low.Cond, high.Cond}},
                            {"q", Number(c.Q)},
                            {"verdict", ResultName(c.Verdict)},
-                           {"differ", c.Verdict == RangeResult::Significant}});
+                           {"differ", c.Verdict == RangeResult::Significant},
+                           {"p_unadjusted", Probability(c.PUnadjusted)},
+                           {"p_adjusted", Probability(c.PAdjusted)},
+                           {"difference", Number(c.Difference)},
+                           {"standardized_difference", Number(c.StandardizedDifference)}});
   }
   return comparisons;
 }
@@ -102,11 +127,12 @@ std::string ResultsToJson(const AnalysisResults& results) {
   json["a"] = results.A;
   json["nu"] = results.Nu;
   json["conditions"] = Conditions(results);
-  json["f_test"] = {{"statistic", Number(results.FTest.Statistic)},
-                    {"critical", Number(results.FTest.Critical)},
-                    {"df1", results.FTest.Df1},
-                    {"df2", results.FTest.Df2},
-                    {"significant", results.FTest.Significant}};
+  json["f_test"] = FTest(results);
+  json["p_floor"] = Number(kPValueFloor);
+  if (results.RangePValuesLeftOut) {
+    json["p_note"] = "p_unadjusted and p_adjusted are left out above " +
+                     formats::IntegerToText(kMaxConditionsForRangePValues) + " conditions";
+  }
   json["ranges"] = Ranges(results);
   json["comparisons"] = Comparisons(results);
   json["subsets"] = Subsets(results);

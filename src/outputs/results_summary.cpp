@@ -1,6 +1,7 @@
 #include "outputs/results_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -105,24 +106,68 @@ std::string SubsetsList(const AnalysisResults& results) {
   return text;
 }
 
+// A p-value as papers print it: three decimals without the leading zero, "< .001" below that.
+std::string ApaP(const PValue& p) {
+  if (p.Kind == PValueKind::LeftOut) return "p = n/a";
+  if (p.Kind == PValueKind::BelowFloor || p.Value < 0.001L) return "p < .001";
+  std::string text = RealToText(std::round(p.Value * 1000) / 1000, 3);
+  if (text == "1") return "p = 1.000";
+  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+  while (text.size() < 4) text += '0';
+  return "p = " + text;
+}
+
+// A p-value in the pairs table: four significant digits, or "< 1e-290" below the floor.
+std::string PCell(const PValue& p) {
+  if (p.Kind == PValueKind::LeftOut) return "-";
+  if (p.Kind == PValueKind::BelowFloor) return "< " + RealToText(kPValueFloor, 4);
+  return RealToText(p.Value, 4);
+}
+
+std::string Decimals2(Extended x) {
+  const std::string text = RealToText(std::round(x * 100) / 100, 6);
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos) return text + ".00";
+  return text + std::string(dot + 3 > text.size() ? dot + 3 - text.size() : 0, '0');
+}
+
+// F(4, 35) = 27.33, p < .001, η² = .76 as a journal asks for it.
+std::string FTestLine(const AnalysisResults& results) {
+  const FTestResult& f = results.FTest;
+  std::string eta = Decimals2(results.Effects.EtaSquared);
+  if (eta.rfind("0.", 0) == 0) eta.erase(0, 1);
+  return "F(" + formats::IntegerToText(f.Df1) + ", " + formats::IntegerToText(f.Df2) +
+         ") = " + Decimals2(f.Statistic) + ", " + ApaP(f.P) + ", η² = " + eta + "\n\n";
+}
+
 std::string PairsTable(const AnalysisResults& results) {
   std::string text = "\nPairs that differ\n\n";
   const std::vector<Comparison> pairs = results.DifferingPairs();
   if (pairs.empty()) return text + "  none\n";
-  std::vector<std::string> lows, highs, qs;
+  std::vector<std::string> lows, highs, qs, ps, adjusted;
   for (const Comparison& c : pairs) {
     lows.push_back(Shown(results.AtPosition(c.L).Label));
     highs.push_back(Shown(results.AtPosition(c.R).Label));
     qs.push_back(RealToText(c.Q, 4));
+    ps.push_back(PCell(c.PUnadjusted));
+    adjusted.push_back(PCell(c.PAdjusted));
   }
   const std::size_t low_width = WidestOf(lows, "Lower");
   const std::size_t high_width = WidestOf(highs, "Higher");
   const std::size_t q_width = WidestOf(qs, "q");
-  text +=
-      Row({PadRight("Lower", low_width), PadRight("Higher", high_width), PadLeftTo("q", q_width)});
+  const std::size_t p_width = WidestOf(ps, "p");
+  const std::size_t adjusted_width = WidestOf(adjusted, "p adjusted");
+  text += Row({PadRight("Lower", low_width), PadRight("Higher", high_width),
+               PadLeftTo("q", q_width), PadLeftTo("p", p_width),
+               PadLeftTo("p adjusted", adjusted_width)});
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    text += Row(
-        {PadRight(lows[i], low_width), PadRight(highs[i], high_width), PadLeftTo(qs[i], q_width)});
+    text += Row({PadRight(lows[i], low_width), PadRight(highs[i], high_width),
+                 PadLeftTo(qs[i], q_width), PadLeftTo(ps[i], p_width),
+                 PadLeftTo(adjusted[i], adjusted_width)});
+  }
+  if (results.RangePValuesLeftOut) {
+    text += "\n  p-values of the ranges are left out above " +
+            formats::IntegerToText(kMaxConditionsForRangePValues) + " conditions.\n";
   }
   return text;
 }
@@ -139,7 +184,8 @@ std::size_t DisplayWidth(std::string_view utf8) {
 
 std::string FormatSummary(const AnalysisResults& results) {
   if (results.A < 1) return "";
-  return ConditionsTable(results) + SubsetsList(results) + PairsTable(results);
+  return FTestLine(results) + ConditionsTable(results) + SubsetsList(results) +
+         PairsTable(results);
 }
 
 }  // namespace regwfq::analysis

@@ -61,6 +61,7 @@ struct CalcRun {
   std::vector<Extended> QSought;
   Extended FCrit = 0.0L;
   Extended FStat = 0.0L;
+  Extended SSBetween = 0.0L;  // the sum of squares FStat is formed of, for the effect sizes
   bool FSignificant = false;  // the omnibus F test's verdict
   std::unique_ptr<ReportWriter> Report;
   std::string ReportName;

@@ -9,7 +9,7 @@ namespace regwfq::analysis {
 using formats::IntegerToText;
 using formats::RealToText;
 
-Extended OmnibusFStatistic(const CalcRun& run) {
+Extended BetweenSumOfSquares(const CalcRun& run) {
   // Deviations about the computed grand mean, with the correction term sum(d)^2 / A that takes
   // out the centre's own rounding: the plain sums N*m^2 and N*m cancel to noise when the means
   // share many leading digits (1000000000.4 and 1000000000.5 gave F = 0 instead of 10.5).
@@ -25,8 +25,11 @@ Extended OmnibusFStatistic(const CalcRun& run) {
     sum_d2 += d * d;
   }
   const Extended squares = sum_d2 - sum_d * sum_d / static_cast<Extended>(run.A);
-  const Extended between = static_cast<Extended>(run.N) * squares;
-  return between / (static_cast<Extended>(run.A - 1) * run.MSWG);
+  return static_cast<Extended>(run.N) * squares;
+}
+
+Extended OmnibusFStatistic(const CalcRun& run) {
+  return BetweenSumOfSquares(run) / (static_cast<Extended>(run.A - 1) * run.MSWG);
 }
 
 bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services, SearchHost& owner) {
@@ -34,6 +37,7 @@ bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services, SearchHos
 
   ClearStageFaults();
   run.FStat = OmnibusFStatistic(run);
+  run.SSBetween = BetweenSumOfSquares(run);
   CheckStageFaults("F test statistic");
 
   ReportWriter& out = *run.Report;

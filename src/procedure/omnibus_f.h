@@ -6,6 +6,9 @@
 
 namespace regwfq::analysis {
 
+// N * sum (mean - grand mean)^2, the between-groups sum of squares the F statistic is formed of.
+Extended BetweenSumOfSquares(const CalcRun& run);
+
 // The one-way ANOVA F statistic N * sum (mean - grand mean)^2 / ((A - 1) * MSWG), formed about
 // the grand mean so that it keeps its digits whatever offset the means share.
 Extended OmnibusFStatistic(const CalcRun& run);

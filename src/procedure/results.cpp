@@ -1,6 +1,7 @@
 #include "procedure/results.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "procedure/range_criticals.h"
 
@@ -18,6 +19,25 @@ std::vector<MeanEntry> OrderedMeans(const CalcRun& run) {
   copy.Means = run.Means;
   SortMeans(copy);
   return copy.Means;
+}
+
+// The p-values and differences of every range. The ranges are the run's own, so each p-value
+// belongs to the statistic the step-down tests compared.
+void AddRangePValues(const CalcRun& run, AnalysisResults& results) {
+  std::vector<RangeStatistic> statistics;
+  for (const Comparison& c : results.Comparisons) statistics.push_back({c.L, c.R, c.Q});
+  const std::vector<RangePValue> p =
+      RangePValues(run.A, run.Nu, results.FTest.P.Value, statistics);
+  results.RangePValuesLeftOut = !statistics.empty() && run.A > kMaxConditionsForRangePValues;
+  const Extended root = std::sqrt(run.MSWG);
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    Comparison& c = results.Comparisons[k];
+    c.PUnadjusted = p[k].Unadjusted;
+    c.PAdjusted = p[k].Adjusted;
+    c.Difference = run.Means[static_cast<std::size_t>(c.R)].Mean -
+                   run.Means[static_cast<std::size_t>(c.L)].Mean;
+    c.StandardizedDifference = c.Difference / root;
+  }
 }
 
 }  // namespace
@@ -77,7 +97,11 @@ AnalysisResults CollectResults(const CalcRun& run) {
   results.N = run.N;
   results.A = run.A;
   results.Nu = run.Nu;
-  results.FTest = FTestResult{run.FStat, run.FCrit, run.A - 1, run.Nu, run.FSignificant};
+  results.FTest = FTestResult{run.FStat, run.FCrit, run.A - 1, run.Nu, run.FSignificant, {}};
+  if (run.A >= 2 && run.Nu >= 1) {
+    results.FTest.P = FTestPValue(run.A - 1, run.Nu, run.FStat);
+    results.Effects = EffectSizesOf(run.SSBetween, run.MSWG, run.A, run.Nu);
+  }
 
   const std::vector<MeanEntry> ordered = OrderedMeans(run);
   results.Conditions.resize(static_cast<std::size_t>(run.A));
@@ -98,11 +122,17 @@ AnalysisResults CollectResults(const CalcRun& run) {
       results.Ranges.push_back(
           RangeCritical{r, run.AlphaR[at], sought, run.QCrit[at], run.QCrit[at] != sought});
       for (const RangeNode& node : run.RangeLists[at]) {
-        results.Comparisons.push_back(Comparison{node.L, node.R, node.Q, node.Rslt});
+        Comparison c;
+        c.L = node.L;
+        c.R = node.R;
+        c.Q = node.Q;
+        c.Verdict = node.Rslt;
+        results.Comparisons.push_back(c);
       }
     }
   }
 
+  if (run.FSignificant) AddRangePValues(run, results);
   results.Subsets = HomogeneousSubsets(run.A, run.FSignificant, results.Comparisons);
   for (std::size_t k = 0; k < results.Subsets.size(); ++k) {
     const std::string letters = SubsetLetters(k);

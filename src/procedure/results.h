@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "procedure/calc_run.h"
+#include "procedure/effect_sizes.h"
+#include "procedure/p_values.h"
 #include "numeric/extended.h"
 
 namespace regwfq::analysis {
@@ -24,6 +26,7 @@ struct FTestResult {
   std::int32_t Df1 = 0;
   std::int32_t Df2 = 0;
   bool Significant = false;
+  PValue P;  // P(F(Df1, Df2) > Statistic)
 };
 
 // The level and critical value of one range size; Raised when the replacement rule lifted
@@ -42,6 +45,10 @@ struct Comparison {
   std::int32_t R = 0;
   Extended Q = 0.0L;
   RangeResult Verdict = RangeResult::NotTested;
+  PValue PUnadjusted;             // P(Q(R − L + 1, ν) > Q)
+  PValue PAdjusted;               // the smallest alpha at which the run finds it SIG
+  Extended Difference = 0.0L;     // mean at R − mean at L
+  Extended StandardizedDifference = 0.0L;  // Difference / √MSWG
 };
 
 // Positions L..R (inclusive) of a homogeneous subset of the ordered means.
@@ -60,8 +67,10 @@ struct AnalysisResults {
   std::vector<ConditionResult> Conditions;  // input order
   std::vector<std::int32_t> Order;          // Order[p - 1]: the condition at position p
   FTestResult FTest;
+  EffectSizes Effects;
   std::vector<RangeCritical> Ranges;    // largest size first; empty when F is not significant
   std::vector<Comparison> Comparisons;  // in the report's order
+  bool RangePValuesLeftOut = false;     // more than kMaxConditionsForRangePValues conditions
   std::vector<Subset> Subsets;          // ascending; subset k carries SubsetLetters(k)
 
   const ConditionResult& AtPosition(std::int32_t p) const;

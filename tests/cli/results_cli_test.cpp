@@ -200,6 +200,8 @@ TEST(ResultsCliSummaryTest, OverlappingSubsetsLineUpWithJapaneseLabels) {
              formats::Utf8ToCp932("1\r\n10\r\n3\r\n対照群\r\n0\r\n薬Ａ\r\n0.8\r\nｶﾅ\r\n1.6\r\n"));
   const std::string expected_summary =
       "\n"
+      "F(2, 27) = 6.40, p = .005, η² = .32\n"
+      "\n"
       "Conditions in ascending order of mean (means sharing a letter do not differ)\n"
       "\n"
       "  Label   Mean  Letters\n"
@@ -214,8 +216,8 @@ TEST(ResultsCliSummaryTest, OverlappingSubsetsLineUpWithJapaneseLabels) {
       "\n"
       "Pairs that differ\n"
       "\n"
-      "  Lower   Higher     q\n"
-      "  対照群  ｶﾅ      5.06\n";
+      "  Lower   Higher     q         p  p adjusted\n"
+      "  対照群  ｶﾅ      5.06  0.003703    0.005309\n";
   const std::string final_message =
       "Calculation ended...Output File = " + (sandbox / "r.txt").string() + "\n";
   const char* const old_lc_all = std::getenv("LC_ALL");

@@ -108,7 +108,7 @@ inline analysis::AnalysisResults SlidingSubsets(std::int32_t a, std::int32_t cou
   r.N = 8;
   r.A = a;
   r.Nu = a * (r.N - 1);
-  r.FTest = {30, 1.1L, a - 1, r.Nu, true};
+  r.FTest = {30, 1.1L, a - 1, r.Nu, true, {}};
   for (std::int32_t i = 1; i <= a; ++i) {
     r.Conditions.push_back({i, std::to_string(i), 20 + 0.02L * i, i, ""});
     r.Order.push_back(i);

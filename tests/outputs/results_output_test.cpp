@@ -47,6 +47,8 @@ TEST(DisplayWidthTest, DoubleByteCharactersTakeTwoColumns) {
 
 TEST(SummaryTest, HowellIsListedWithLettersSubsetsAndPairs) {
   const std::string expected =
+      "F(4, 35) = 27.33, p < .001, η² = .76\n"
+      "\n"
       "Conditions in ascending order of mean (means sharing a letter do not differ)\n"
       "\n"
       "  Label  Mean  Letters\n"
@@ -63,13 +65,13 @@ TEST(SummaryTest, HowellIsListedWithLettersSubsetsAndPairs) {
       "\n"
       "Pairs that differ\n"
       "\n"
-      "  Lower  Higher     q\n"
-      "  MS     SM        10\n"
-      "  MS     McM     12.5\n"
-      "  MM     SM         7\n"
-      "  MM     McM      9.5\n"
-      "  SS     SM       6.5\n"
-      "  SS     McM        9\n";
+      "  Lower  Higher     q         p  p adjusted\n"
+      "  MS     SM        10  1.819E-7    1.819E-7\n"
+      "  MS     McM     12.5  1.898E-9    1.145E-9\n"
+      "  MM     SM         7  5.447E-5    9.079E-5\n"
+      "  MM     McM      9.5  5.201E-7    5.201E-7\n"
+      "  SS     SM       6.5  5.398E-5   0.0001349\n"
+      "  SS     McM        9  7.597E-7    1.266E-6\n";
   EXPECT_EQ(FormatSummary(Howell()), expected);
 }
 
@@ -80,6 +82,8 @@ TEST(SummaryTest, JapaneseLabelsLineUpByDisplayWidth) {
       "2", "2", {{"対照群", "5.25"}, {"薬Ａ", "0"}, {"薬Ｂ", "11"}, {"薬Ｃ", "1"}, {"ｶﾅ", "1.5"}},
       5.192L, {{4, 5.2183L}, {3, 5.2837L}, {2, 4.7389L}});
   const std::string expected =
+      "F(4, 5) = 20.38, p = .003, η² = .94\n"
+      "\n"
       "Conditions in ascending order of mean (means sharing a letter do not differ)\n"
       "\n"
       "  Label   Mean  Letters\n"
@@ -96,11 +100,11 @@ TEST(SummaryTest, JapaneseLabelsLineUpByDisplayWidth) {
       "\n"
       "Pairs that differ\n"
       "\n"
-      "  Lower   Higher     q\n"
-      "  薬Ａ    薬Ｂ      11\n"
-      "  薬Ｃ    薬Ｂ      10\n"
-      "  ｶﾅ      薬Ｂ     9.5\n"
-      "  対照群  薬Ｂ    5.75\n";
+      "  Lower   Higher     q         p  p adjusted\n"
+      "  薬Ａ    薬Ｂ      11  0.003018    0.002696\n"
+      "  薬Ｃ    薬Ｂ      10  0.003334    0.003408\n"
+      "  ｶﾅ      薬Ｂ     9.5  0.002585    0.004304\n"
+      "  対照群  薬Ｂ    5.75  0.009673     0.02401\n";
   EXPECT_EQ(FormatSummary(results), expected);
 }
 

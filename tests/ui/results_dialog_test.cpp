@@ -25,7 +25,7 @@ analysis::AnalysisResults ThreeConditions() {
   r.Nu = 21;
   r.Conditions = {{1, "MS", 4, 1, "a"}, {2, "MM", 10, 2, "b"}, {3, "SS", 11, 3, "b"}};
   r.Order = {1, 2, 3};
-  r.FTest = {10.0L, 3.47L, 2, 21, true};
+  r.FTest = {10.0L, 3.47L, 2, 21, true, {}};
   r.Subsets = {{1, 1}, {2, 3}};
   return r;
 }
