@@ -142,7 +142,9 @@ int RunAnalysisOf(analysis::DataFileContents contents, const Options& options,
   analysis::CalcOutcome outcome;
   analysis::AnalysisResults results;
   try {
-    outcome = analysis::RunCalcCommand(input, platform, &results);
+    // The results (and their p-values, which cost time) only for the JSON and the summary.
+    const bool shown = options.summary || outputs.Json() != nullptr;
+    outcome = analysis::RunCalcCommand(input, platform, shown ? &results : nullptr);
     if (progress) progress->Clear();
     if (outcome == analysis::CalcOutcome::Completed && outputs.Json() != nullptr) {
       outputs.Json()->File().WriteRaw(analysis::ResultsToJson(results));

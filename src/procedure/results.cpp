@@ -90,7 +90,7 @@ std::string SubsetLetters(std::size_t k) {
   return letters;
 }
 
-AnalysisResults CollectResults(const CalcRun& run) {
+AnalysisResults CollectResults(const CalcRun& run, bool p_values) {
   AnalysisResults results;
   results.Alpha = run.Alpha;
   results.MSWG = run.MSWG;
@@ -132,7 +132,7 @@ AnalysisResults CollectResults(const CalcRun& run) {
     }
   }
 
-  if (run.FSignificant) AddRangePValues(run, results);
+  if (run.FSignificant && p_values) AddRangePValues(run, results);
   results.Subsets = HomogeneousSubsets(run.A, run.FSignificant, results.Comparisons);
   for (std::size_t k = 0; k < results.Subsets.size(); ++k) {
     const std::string letters = SubsetLetters(k);

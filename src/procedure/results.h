@@ -78,8 +78,10 @@ struct AnalysisResults {
   std::vector<Comparison> DifferingPairs() const;
 };
 
-// The results of a run whose stages have all run (the report complete).
-AnalysisResults CollectResults(const CalcRun& run);
+// The results of a run whose stages have all run (the report complete); with p_values, also the
+// p-values of the ranges, which cost some tail integrals for each range size (about as much
+// again as the run's own searches, or more), so they are formed only where they are shown.
+AnalysisResults CollectResults(const CalcRun& run, bool p_values = true);
 
 // The homogeneous subsets: the maximal ranges of consecutive ordered means (a single mean
 // included) that were not found SIG; with the F test not significant, one subset of all A.

@@ -62,7 +62,7 @@ CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
     run.Report = platform.CreateReport(run.ReportName);
     WriteReport(run, input, platform, services);
     report_name = run.ReportName;
-    found = CollectResults(run);
+    found = CollectResults(run, results != nullptr || platform.ShowsDetails());
   }  // the run's arrays and range lists are released before the final message
   platform.ShowFinalMessage("Calculation ended...Output File = " + report_name, found);
   platform.CloseMainWindow();

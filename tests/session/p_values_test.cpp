@@ -1,0 +1,113 @@
+// The p-values of a run, through the Calc command with its real critical value searches: each
+// adjusted p-value must be the alpha at which the run's own verdict on that range turns SIG.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/fakes.h"
+#include "common/temp_dir.h"
+#include "procedure/results.h"
+#include "session/calc_command.h"
+
+namespace regwfq::analysis::testing {
+namespace {
+
+struct DataSet {
+  std::string mswg, n;
+  std::vector<std::pair<std::string, std::string>> conditions;
+};
+
+AnalysisResults RunAt(const DataSet& data, const std::string& alpha_percent) {
+  TempDir dir;
+  FakeInput input;
+  input.alpha = alpha_percent;
+  input.mswg = data.mswg;
+  input.n = data.n;
+  input.conditions = data.conditions;
+  FakePlatform platform;
+  platform.report_path = (dir / "report.txt").string();
+  AnalysisResults results;
+  EXPECT_EQ(RunCalcCommand(input, platform, &results), CalcOutcome::Completed) << alpha_percent;
+  return results;
+}
+
+std::string Percent(Extended fraction) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17Lg", fraction * 100);
+  return text;
+}
+
+RangeResult VerdictOf(const AnalysisResults& results, std::int32_t L, std::int32_t R) {
+  for (const Comparison& c : results.Comparisons) {
+    if (c.L == L && c.R == R) return c.Verdict;
+  }
+  return RangeResult::NotTested;  // F not significant: no range is SIG
+}
+
+// Just above p_adjusted the range is SIG, just below it is not, wherever the program accepts
+// both levels.
+void ExpectAdjustedPValuesAreTheTurningAlphas(const DataSet& data) {
+  const AnalysisResults base = RunAt(data, "5");
+  ASSERT_TRUE(base.FTest.Significant);
+  for (const Comparison& c : base.Comparisons) {
+    SCOPED_TRACE(std::to_string(c.L) + ".." + std::to_string(c.R));
+    ASSERT_EQ(c.PAdjusted.Kind, PValueKind::Exact);
+    const Extended p = c.PAdjusted.Value;
+    if (p * 1.0001L >= 0.999999L || p * 0.9999L < 1e-20L) continue;
+    EXPECT_EQ(VerdictOf(RunAt(data, Percent(p * 1.0001L)), c.L, c.R), RangeResult::Significant);
+    EXPECT_NE(VerdictOf(RunAt(data, Percent(p * 0.9999L)), c.L, c.R), RangeResult::Significant);
+  }
+}
+
+TEST(PValuesTest, AdjustedPValueIsTheSmallestAlphaThatFindsTheRange) {
+  // Howell's morphine data; then few degrees of freedom, where the critical values fall with
+  // the range size and the raising rule decides; then many, with the F test near the edge.
+  const std::vector<DataSet> sets = {
+      {"32", "8", {{"MS", "4"}, {"MM", "10"}, {"SS", "11"}, {"SM", "24"}, {"McM", "29"}}},
+      {"1.5", "2", {{"a", "14"}, {"b", "21.2"}, {"c", "22"}, {"d", "25.5"}, {"e", "19"}, {"f", "30"}}},
+      {"5", "30", {{"a", "50"}, {"b", "50.9"}, {"c", "51.1"}, {"d", "52.4"}}},
+  };
+  for (const DataSet& data : sets) ExpectAdjustedPValuesAreTheTurningAlphas(data);
+}
+
+TEST(PValuesTest, AdjustedPValuesOfRandomDataSets) {
+  std::mt19937 random(20240522);
+  std::normal_distribution<double> mean(20, 3);
+  for (const int a : {3, 7}) {
+    DataSet data{"2", "3", {}};
+    for (int i = 0; i < a; ++i) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", mean(random));
+      data.conditions.push_back({"g" + std::to_string(i), text});
+    }
+    SCOPED_TRACE(a);
+    ExpectAdjustedPValuesAreTheTurningAlphas(data);
+  }
+}
+
+TEST(PValuesTest, EffectSizesOfHowellsDataAreItsClosedForms) {
+  // SS_B = 8·Σ(m − 15.6)² = 3497.6, SS_W = 32·35 = 1120: every value a ratio of these.
+  const AnalysisResults r = RunAt(
+      {"32", "8", {{"MS", "4"}, {"MM", "10"}, {"SS", "11"}, {"SM", "24"}, {"McM", "29"}}}, "5");
+  const EffectSizes& e = r.Effects;
+  const auto near = [](Extended expected, Extended x) {
+    return std::fabs(x / expected - 1) < 1e-17L;
+  };
+  EXPECT_TRUE(near(3497.6L, e.SSBetween));
+  EXPECT_TRUE(near(1120, e.SSWithin));
+  EXPECT_TRUE(near(4617.6L, e.SSTotal));
+  EXPECT_TRUE(near(3497.6L / 4617.6L, e.EtaSquared));
+  EXPECT_TRUE(near((3497.6L - 4 * 32) / (4617.6L + 32), e.OmegaSquared));
+  EXPECT_TRUE(near(std::sqrt(3497.6L / 1120), e.CohensF));
+  // P(F(4, 35) > 27.325), by mpmath's regularized incomplete beta at 40 digits.
+  EXPECT_TRUE(std::fabs(r.FTest.P.Value / 2.4434783701151203e-10L - 1) < 1e-9L);
+  for (const Comparison& c : r.Comparisons) {
+    EXPECT_TRUE(near(c.Difference / std::sqrt(Extended{32}), c.StandardizedDifference));
+  }
+}
+
+}  // namespace
+}  // namespace regwfq::analysis::testing
