@@ -35,6 +35,39 @@ locale_t CLocale() {
   return c_locale;
 }
 
+// The ASCII character a full-width number form stands for, or 0. U+2212 MINUS SIGN is what
+// some Shift-JIS tables decode the full-width minus to.
+char AsciiOfNumberForm(char32_t c) {
+  if (c >= U'０' && c <= U'９') return static_cast<char>('0' + (c - U'０'));
+  switch (c) {
+    case U'＋':
+      return '+';
+    case U'－':
+    case U'\u2212':
+      return '-';
+    case U'．':
+      return '.';
+    case U'Ｅ':
+      return 'E';
+    case U'ｅ':
+      return 'e';
+    case U'\u3000':  // ideographic space
+      return ' ';
+    default:
+      return 0;
+  }
+}
+
+// The code point of the three-byte UTF-8 sequence at s[i], or 0 when there is none.
+char32_t ThreeByteCodePoint(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  if (i + 2 >= s.size() || (b(0) & 0xF0) != 0xE0 || (b(1) & 0xC0) != 0x80 ||
+      (b(2) & 0xC0) != 0x80) {
+    return 0;
+  }
+  return (char32_t{b(0)} & 0x0F) << 12 | (char32_t{b(1)} & 0x3F) << 6 | (char32_t{b(2)} & 0x3F);
+}
+
 [[noreturn]] void ThrowNotReal(std::string_view s) {
   throw EConvertError("'" + EchoedText(s) + "' は浮動小数点数ではありません");
 }
@@ -114,6 +147,33 @@ std::string LaidOut(const DecimalDigits& decimal, int p) {
 
 }  // namespace
 
+std::optional<std::string> AsciiNumberForms(std::string_view utf8) {
+  std::size_t i = 0;
+  while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+  if (i == utf8.size()) return std::nullopt;  // plain ASCII, the common case: nothing copied
+  // An input method may leave full-width spaces after what it typed; TextToInteger takes no
+  // blank after its digits, so these are dropped rather than made blanks.
+  constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+  while (utf8.ends_with(kIdeographicSpace)) utf8.remove_suffix(kIdeographicSpace.size());
+  std::string ascii(utf8.substr(0, i));
+  while (i < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ascii += utf8[i++];
+      continue;
+    }
+    const char c = AsciiOfNumberForm(ThreeByteCodePoint(utf8, i));
+    if (c == 0) return std::nullopt;
+    ascii += c;
+    i += 3;
+  }
+  return ascii;
+}
+
+std::string AsciiNumberText(std::string_view utf8) {
+  std::optional<std::string> ascii = AsciiNumberForms(utf8);
+  return ascii ? *std::move(ascii) : std::string(utf8);
+}
+
 std::string RealToText(Extended x, int precision) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
@@ -146,7 +206,9 @@ std::string RealToTextDigits(Extended x, int precision, char separator) {
 
 std::string IntegerToText(std::int64_t n) { return std::to_string(n); }
 
-Extended TextToReal(std::string_view s) {
+Extended TextToReal(std::string_view text) {
+  const std::optional<std::string> ascii = AsciiNumberForms(text);
+  const std::string_view s = ascii ? std::string_view(*ascii) : text;
   std::size_t i = 0;
   const std::size_t len = s.size();
   while (i < len && IsBlank(s[i])) ++i;
@@ -158,29 +220,31 @@ Extended TextToReal(std::string_view s) {
     ++i;
     while (i < len && IsDigit(s[i])) ++i, ++mantissa_digits;
   }
-  if (mantissa_digits == 0) ThrowNotReal(s);
+  if (mantissa_digits == 0) ThrowNotReal(text);
   if (i < len && (s[i] == 'E' || s[i] == 'e')) {
     ++i;
     if (i < len && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t exponent_digits = 0;
     while (i < len && IsDigit(s[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) ThrowNotReal(s);
+    if (exponent_digits == 0) ThrowNotReal(text);
   }
   const std::size_t end = i;
   while (i < len && IsBlank(s[i])) ++i;
-  if (i != len) ThrowNotReal(s);
+  if (i != len) ThrowNotReal(text);
 
   // The syntax is checked, so strtold sees only a plain decimal number in "C" form.
   const std::string normalised(s.substr(start, end - start));
   errno = 0;
   char* stop = nullptr;
   const Extended value = strtold_l(normalised.c_str(), &stop, CLocale());
-  if (stop != normalised.c_str() + normalised.size()) ThrowNotReal(s);
-  if (errno == ERANGE && std::isinf(value)) ThrowNotReal(s);  // overflow; underflow is fine
+  if (stop != normalised.c_str() + normalised.size()) ThrowNotReal(text);
+  if (errno == ERANGE && std::isinf(value)) ThrowNotReal(text);  // overflow; underflow is fine
   return value;
 }
 
-std::int32_t TextToInteger(std::string_view s) {
+std::int32_t TextToInteger(std::string_view text) {
+  const std::optional<std::string> ascii = AsciiNumberForms(text);
+  const std::string_view s = ascii ? std::string_view(*ascii) : text;
   std::size_t i = 0;
   const std::size_t len = s.size();
   while (i < len && IsBlank(s[i])) ++i;
@@ -202,12 +266,12 @@ std::int32_t TextToInteger(std::string_view s) {
   std::size_t digits = 0;
   for (; i < len; ++i, ++digits) {
     const int v = base == 16 ? HexValue(s[i]) : (IsDigit(s[i]) ? s[i] - '0' : -1);
-    if (v < 0) ThrowNotInteger(s);
+    if (v < 0) ThrowNotInteger(text);
     magnitude = magnitude * base + static_cast<std::uint64_t>(v);
-    if (magnitude > kLimit) ThrowNotInteger(s);
+    if (magnitude > kLimit) ThrowNotInteger(text);
   }
-  if (digits == 0) ThrowNotInteger(s);
-  if (!negative && magnitude == kLimit) ThrowNotInteger(s);
+  if (digits == 0) ThrowNotInteger(text);
+  if (!negative && magnitude == kLimit) ThrowNotInteger(text);
   return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
                   : static_cast<std::int32_t>(magnitude);
 }

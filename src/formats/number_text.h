@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,13 +21,23 @@ std::string RealToTextDigits(Extended x, int precision, char separator);
 // Decimal digits with "-" before a negative value.
 std::string IntegerToText(std::int64_t n);
 
+// A Japanese input method types numbers in full width by default (３２．５, －１，１Ｅ－３): the
+// text with its full-width digits, signs, point and exponent letters and the ideographic space
+// as their ASCII forms, or nullopt when it holds none of them or also holds another character
+// outside ASCII (a label such as "第２群" is no number, and stays as it is).
+std::optional<std::string> AsciiNumberForms(std::string_view utf8);
+
+// AsciiNumberForms, or the text itself when there is nothing to change.
+std::string AsciiNumberText(std::string_view utf8);
+
 // Optional blanks, sign, digits with an optional ".", optional exponent, blanks; "." whatever
-// the locale, like RealToText, so files and command lines mean the same on every machine.
+// the locale, like RealToText, so files and command lines mean the same on every machine. Read
+// through AsciiNumberText, so full-width forms count as their ASCII ones.
 // Throws EConvertError "'s' は浮動小数点数ではありません" on anything else or on overflow.
 Extended TextToReal(std::string_view s);
 
 // Optional leading blanks, sign, decimal digits or hexadecimal after "$", "x", "X", "0x", "0X";
-// 32-bit signed range. Throws EConvertError "'s' は整数ではありません" otherwise.
+// 32-bit signed range; read through AsciiNumberText as TextToReal is. Throws EConvertError "'s' は整数ではありません" otherwise.
 std::int32_t TextToInteger(std::string_view s);
 
 // Removes bytes 0..32 from both ends (a double-byte blank stays).

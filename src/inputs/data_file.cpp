@@ -116,13 +116,15 @@ void WriteAll(formats::LineFile& file, const DataFileContents& contents) {
     file.Write(formats::TrimBlanks(text));
     file.WriteLineEnd();
   };
-  line(contents.mswg);
-  line(contents.n);
+  // Numbers typed in full width are written as the ASCII numbers they are read as.
+  const auto number_line = [&line](std::string_view text) { line(formats::AsciiNumberText(text)); };
+  number_line(contents.mswg);
+  number_line(contents.n);
   file.WriteInteger(static_cast<std::int64_t>(contents.conditions.size()));
   file.WriteLineEnd();
   for (const ConditionTexts& condition : contents.conditions) {
     line(condition.label);
-    line(condition.mean);
+    number_line(condition.mean);
   }
 }
 

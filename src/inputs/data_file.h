@@ -31,7 +31,8 @@ inline constexpr std::int32_t kDataFileConditionLimit = 16384;
 // errors, EConvertError for content, also for a file beyond formats::kInputFileLimit).
 DataFileContents ReadDataFile(const std::string& path);
 
-// Writes TrimBlanks of every text, CR LF, CP932, into a temporary file in the same folder and
+// Writes TrimBlanks of every text, CR LF, CP932, the numbers' full-width forms as ASCII
+// (formats::AsciiNumberText), into a temporary file in the same folder and
 // renames it over `path` only once complete, so a failure never destroys an existing file.
 // Refuses first, with EConvertError and nothing written, more than kDataFileConditionLimit
 // conditions and a text holding a control character, which would break the file's lines.

@@ -28,7 +28,10 @@ bool IsDecimalCommaNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<DecimalValue> ParseDecimal(std::string_view text, DecimalFault* fault) {
+std::optional<DecimalValue> ParseDecimal(std::string_view cell, DecimalFault* fault) {
+  // Full-width forms as TextToReal reads them; an ASCII cell is read where it lies.
+  const std::optional<std::string> ascii = formats::AsciiNumberForms(cell);
+  const std::string_view text = ascii ? std::string_view(*ascii) : cell;
   std::size_t i = 0;
   const std::size_t len = text.size();
   while (i < len && IsBlank(text[i])) ++i;

@@ -28,7 +28,8 @@ enum class DecimalFault { NotANumber, TooManyDigits, OutOfRange };
 // Optional blanks, sign, digits with an optional "." and an optional exponent ("E" or "e",
 // optional sign, digits), blanks. nullopt for anything else or a value beyond the limits
 // above, with the reason in *fault when asked. "." always, whatever the locale: it is the
-// decimal point of a comma-separated file.
+// decimal point of a comma-separated file. Full-width forms are read as formats::AsciiNumberText
+// gives them.
 std::optional<DecimalValue> ParseDecimal(std::string_view text, DecimalFault* fault = nullptr);
 
 // True for a number, also one beyond the limits, and for a number written with a decimal comma

@@ -360,6 +360,10 @@ TEST(CliCriticalValueTest, PrintsTheValueWithFifteenDigits) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(NearRel(2.641465186128566L, std::strtold(result.out.c_str(), nullptr), 1e-13L));
   EXPECT_EQ(result.err.rfind("Calculation Started\n", 0), 0u) << result.err;
+  // Typed in full width, as a Japanese input method does by default: read as the same numbers.
+  const CliResult full_width = sandbox.Run({"--f", "４", "３５", "--alpha", "５"});
+  EXPECT_EQ(full_width.exit_code, 0) << full_width.err;
+  EXPECT_EQ(full_width.out, result.out);
 }
 
 TEST(CliCriticalValueTest, BadArguments) {

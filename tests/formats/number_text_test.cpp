@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/near.h"
@@ -119,7 +120,7 @@ TEST(TextToReal, AcceptsTheNumberSyntax) {
 TEST(TextToReal, RejectsAnythingElseNamingTheText) {
   const char* bad[] = {"",       " ",     "abc", "1.5x",  "1 5", "1e",      "e5",  ".",
                        "-",      "inf",   "nan", "0x1p3", "1,5", "1.5.",    "--1", "+-1",
-                       "1e5000", "1.5e+", "１",  "1e 5",  "- 1", "1.5e3.0", "INF"};
+                       "1e5000", "1.5e+", "１ａ", "1e 5",  "- 1", "1.5e3.0", "INF"};
   for (const char* text : bad) {
     try {
       TextToReal(text);
@@ -211,7 +212,7 @@ TEST(TextToInteger, RejectsAnythingElseNamingTheText) {
   const char* bad[] = {
       "",     " ",   "12 ",  "1.0", "2147483648", "-2147483649",          "$80000000",
       "0x",   "$",   "x",    "1e3", "abc",        "99999999999999999999", "- 5",
-      "0x-1", "+-1", "１２", "12a", "$G"};
+      "0x-1", "+-1", "１２ａ", "12a", "$G"};
   for (const char* text : bad) {
     try {
       TextToInteger(text);
@@ -220,6 +221,51 @@ TEST(TextToInteger, RejectsAnythingElseNamingTheText) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' は整数ではありません");
     }
   }
+}
+
+// What a Japanese input method types by default: full-width digits, signs, point and exponent
+// letters, with an ideographic space around them.
+TEST(AsciiNumberForms, ReadsFullWidthNumbersAsAscii) {
+  const struct {
+    const char* text;
+    const char* ascii;  // nullptr: nothing to change
+  } cases[] = {
+      {"３２", "32"},
+      {"－１．５Ｅ＋３", "-1.5E+3"},
+      {"２ｅ－５", "2e-5"},
+      {"\u2212" "7", "-7"},  // U+2212 MINUS SIGN, as some tables decode the full-width minus
+      {"　８　　", " 8"},   // trailing ideographic spaces dropped, a leading one a blank
+      {"3２.５", "32.5"},   // mixed widths
+      {"32", nullptr},      // plain ASCII: nothing copied
+      {"", nullptr},
+      {"第２群", nullptr},  // any other character: no number, left alone
+      {"２Ｋ", nullptr},
+      {"１\xE3\x80", nullptr},  // a cut sequence
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> ascii = AsciiNumberForms(c.text);
+    if (c.ascii == nullptr) {
+      EXPECT_FALSE(ascii.has_value()) << c.text;
+      EXPECT_EQ(AsciiNumberText(c.text), c.text);
+    } else {
+      EXPECT_EQ(ascii, std::optional<std::string>(c.ascii)) << c.text;
+    }
+  }
+}
+
+TEST(AsciiNumberForms, TextToRealAndTextToIntegerReadThemButEchoTheTextTyped) {
+  EXPECT_EQ(TextToReal("３２．５"), 32.5L);
+  EXPECT_EQ(TextToReal("　－１Ｅ－３　"), -1e-3L);
+  EXPECT_EQ(TextToInteger("８"), 8);
+  EXPECT_EQ(TextToInteger("８　"), 8);
+  EXPECT_EQ(TextToInteger("－１２"), -12);
+  try {
+    TextToReal("３２ａ");
+    ADD_FAILURE() << "accepted";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'３２ａ' は浮動小数点数ではありません");
+  }
+  EXPECT_THROW(TextToInteger("８．０"), EConvertError);
 }
 
 TEST(TrimBlanks, RemovesControlBytesAndSpacesOnly) {

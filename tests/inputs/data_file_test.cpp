@@ -48,6 +48,19 @@ TEST(DataFileTest, StartUpTextsRoundTrip) {
   EXPECT_EQ(loaded.conditions.size(), 2u);
 }
 
+// Numbers typed in full width by an input method are written as the ASCII numbers Calc reads;
+// labels keep their full-width characters, and a text that is no number stays as typed.
+TEST(DataFileTest, SaveWritesFullWidthNumbersInAscii) {
+  TempDir dir;
+  const std::string path = (dir / "data.txt").string();
+  WriteDataFile(path, {"３２．５", "８　", {{"第１群", "－１Ｅ２"}, {"Ｂ", "ＡＢ"}}});
+  EXPECT_EQ(ReadBytes(path), "32.5\r\n8\r\n2\r\n" + formats::Utf8ToCp932("第１群") +
+                                 "\r\n-1E2\r\n" + formats::Utf8ToCp932("Ｂ\r\nＡＢ") + "\r\n");
+  // A file holding them (another program's, or written by hand) reads them as numbers too.
+  WriteBytes(dir / "f.txt", formats::Utf8ToCp932("１\r\n２\r\n　２\r\nA\r\n1\r\nB\r\n2\r\n"));
+  EXPECT_EQ(ReadDataFile((dir / "f.txt").string()).conditions.size(), 2u);
+}
+
 // Files written by other programs: LF only, no final line end, blank lines and trailing text
 // around the count, lines kept unchanged (blanks included), extra lines ignored.
 TEST(DataFileTest, ReadsFilesOfOtherPrograms) {

@@ -30,6 +30,7 @@ TEST(DecimalValueTest, KeepsTheExactForm) {
       {"5.", "5e0"},
       {"1e-4950", "1e-4950"},
       {"9.99e4950", "999e4948"},
+      {"－１２．５０", "-125e-1"},  // full width, as an input method types it
       {std::string(100, '9'),
        "9999999999999999999999999999999999999999999999999999999999999999999"
        "999999999999999999999999999999999e0"},
@@ -71,10 +72,10 @@ TEST(DecimalValueTest, NamesWhyATextIsNotAValue) {
 }
 
 TEST(DecimalValueTest, TellsNumbersFromLabels) {
-  for (const char* number : {"1", "-2.5", "1,5", "1e99999", "3e-2"}) {
+  for (const char* number : {"1", "-2.5", "1,5", "1e99999", "3e-2", "３２"}) {
     EXPECT_TRUE(LooksLikeNumber(number)) << number;
   }
-  for (const char* label : {"A", "", "1,2,3", "1.5kg", "Control"}) {
+  for (const char* label : {"A", "", "1,2,3", "1.5kg", "Control", "第２群"}) {
     EXPECT_FALSE(LooksLikeNumber(label)) << label;
   }
 }
