@@ -63,7 +63,7 @@ void PrintAmbiguity(const std::string& csv, const analysis::EAmbiguousLayout& e,
     const analysis::LayoutReading& reading = e.Reading(layout);
     err << "  --layout " << (layout == analysis::CsvLayout::Long ? "long" : "wide") << ", "
         << analysis::LayoutText(layout) << ": "
-        << (reading.data ? analysis::GroupsText(*reading.data, 5) : reading.refusal) << '\n';
+        << (reading.data ? analysis::GroupsText(*reading.data, 5) : reading.refusal->English()) << '\n';
   }
   err << "Give --layout long or --layout wide to choose.\n";
 }

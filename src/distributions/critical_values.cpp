@@ -4,36 +4,45 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "distributions/f_distribution.h"
 #include "distributions/progress_log.h"
 #include "distributions/studentized_range.h"
 #include "formats/number_text.h"
+#include "formats/user_message.h"
 
 namespace regwfq::distributions {
 
 namespace {
 
-void CheckSeekAlpha(const char* search, Extended alpha) {
-  const std::string name = search;
+using formats::MessageId;
+using formats::UserMessage;
+
+[[noreturn]] void Refuse(MessageId id, std::vector<UserMessage> parts) {
+  throw formats::WithMessage<std::invalid_argument>(UserMessage(id, std::move(parts)));
+}
+
+UserMessage Real(Extended x) { return formats::RealToText(x, 15); }
+
+// r is the number of means whose range the level is for, or 0 for the F test: the message
+// names the level the user can change, Alpha(%), and for a range which one.
+void CheckSeekAlpha(Extended alpha, std::int32_t r) {
   if (std::isnan(alpha) || !(alpha >= 0 && alpha < 1)) {  // isnan first: raises no flag
-    throw std::invalid_argument(
-        name + ": 有意水準 alpha は 0 より大きく 1 より小さくなければなりません (alpha = " +
-        formats::RealToText(alpha, 15) + ")");
+    Refuse(MessageId::SeekAlpha, {Real(alpha)});
   }
   // The slack lets a level typed as a limit in percent pass whichever way its product rounds;
   // an alpha of 0 is a level of a range that rounded away below the floor.
   if (alpha < kMinAlpha * (1 - 1e-15L)) {
-    throw std::invalid_argument(
-        name + ": 有意水準 alpha は計算できる下限 " + formats::RealToText(kMinAlpha, 15) + " (" +
-        formats::RealToText(kMinAlpha * 100, 15) +
-        " %) 以上でなければなりません (alpha = " + formats::RealToText(alpha, 15) + ")");
+    const UserMessage floor = Real(kMinAlpha), percent = Real(kMinAlpha * 100);
+    if (r == 0) Refuse(MessageId::SeekFAlphaFloor, {floor, percent, Real(alpha)});
+    Refuse(MessageId::SeekQAlphaFloor, {floor, percent, Real(alpha), formats::Number(r)});
   }
   if (alpha > kMaxAlpha * (1 + 1e-15L)) {
-    throw std::invalid_argument(
-        name + ": 有意水準 alpha は計算できる上限 " + formats::RealToText(kMaxAlpha, 15) + " (" +
-        formats::RealToText(kMaxAlpha * 100, 15) +
-        " %) 以下でなければなりません (alpha = " + formats::RealToText(alpha, 15) + ")");
+    const UserMessage ceiling = Real(kMaxAlpha), percent = Real(kMaxAlpha * 100);
+    if (r == 0) Refuse(MessageId::SeekFAlphaCeiling, {ceiling, percent, Real(alpha)});
+    Refuse(MessageId::SeekQAlphaCeiling, {ceiling, percent, Real(alpha), formats::Number(r)});
   }
 }
 
@@ -57,28 +66,17 @@ constexpr Extended kSqrt2 = 1.41421356237309504880168872420969808L;
 
 void CheckSeekFArguments(std::int32_t df1, std::int32_t df2, Extended alpha) {
   // Outside these ranges the distribution has no meaning and the search no root.
-  if (df1 < 1) {
-    throw std::invalid_argument(
-        "SeekF: 自由度 df1 は 1 以上でなければなりません (df1 = " + std::to_string(df1) + ")");
-  }
-  if (df2 < 1) {
-    throw std::invalid_argument(
-        "SeekF: 自由度 df2 は 1 以上でなければなりません (df2 = " + std::to_string(df2) + ")");
-  }
-  CheckSeekAlpha("SeekF", alpha);
+  if (df1 < 1) Refuse(MessageId::SeekDf1, {formats::Number(df1)});
+  if (df2 < 1) Refuse(MessageId::SeekDf2, {formats::Number(df2)});
+  CheckSeekAlpha(alpha, 0);
 }
 
 void CheckSeekQArguments(std::int32_t r, std::int32_t nu, Extended alpha) {
   if (r < 2 || r > kMaxStudentizedRangeR) {
-    throw std::invalid_argument("SeekQ: 平均の数 r は 2 以上 " +
-                                std::to_string(kMaxStudentizedRangeR) +
-                                " 以下でなければなりません (r = " + std::to_string(r) + ")");
+    Refuse(MessageId::SeekR, {formats::Number(kMaxStudentizedRangeR), formats::Number(r)});
   }
-  if (nu < 1) {
-    throw std::invalid_argument(
-        "SeekQ: 自由度 nu は 1 以上でなければなりません (nu = " + std::to_string(nu) + ")");
-  }
-  CheckSeekAlpha("SeekQ", alpha);
+  if (nu < 1) Refuse(MessageId::SeekNu, {formats::Number(nu)});
+  CheckSeekAlpha(alpha, r);
 }
 
 std::int32_t MaxSeekQMeans() { return kMaxStudentizedRangeR; }

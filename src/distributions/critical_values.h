@@ -22,7 +22,8 @@ struct SignificanceLevel {
   static SignificanceLevel Of(Extended alpha) { return {alpha, 1 - alpha}; }
 };
 
-// Throw std::invalid_argument naming the argument outside df1, df2 >= 1 and
+// Throw std::invalid_argument (carrying a formats::UserMessage, which the window shows in
+// Japanese) naming the argument outside df1, df2 >= 1 and
 // kMinAlpha <= alpha <= kMaxAlpha (SeekF), or 2 <= r <= 10000, nu >= 1 and the same alpha
 // (SeekQ). A caller that shows a search's progress checks first, so that a refused search
 // opens nothing.

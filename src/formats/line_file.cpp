@@ -11,6 +11,7 @@
 #include "formats/cp932.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
+#include "formats/user_message.h"
 
 namespace regwfq::formats {
 
@@ -50,9 +51,8 @@ std::string ReadFileBytes(const std::string& path) {
   std::fclose(file);
   if (failed) throw EInOutError(IoResultFor(err, false));
   if (content.size() > kInputFileLimit) {
-    throw EConvertError("The file is larger than " +
-                        IntegerToText(static_cast<std::int64_t>(kInputFileLimit >> 20)) +
-                        " MiB, the most an input file may hold");
+    throw WithMessage<EConvertError>(UserMessage(
+        MessageId::FileTooLarge, {Number(static_cast<std::int64_t>(kInputFileLimit >> 20))}));
   }
   return content;
 }

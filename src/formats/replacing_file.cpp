@@ -86,10 +86,9 @@ int OpenDirect(const std::string& target, const struct stat& existing) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno == ENXIO) {
     throw EOutputNotReady(
-        ENXIO, target + (S_ISFIFO(existing.st_mode)
-                             ? " is a named pipe that nothing reads from; start its reader first "
-                               "or choose a regular file"
-                             : " cannot be written as a file; choose a regular file"));
+        ENXIO, UserMessage(S_ISFIFO(existing.st_mode) ? MessageId::PipeWithoutReader
+                                                      : MessageId::NotAFile,
+                           {target}));
   }
   if (fd < 0) ThrowIoError(errno);
   const int flags = ::fcntl(fd, F_GETFL);
@@ -134,8 +133,10 @@ int CreateUniqueBeside(const fs::path& target, std::string* created, int* slot) 
 
 }  // namespace
 
-EOutputNotReady::EOutputNotReady(int os_error, std::string message)
-    : EInOutError(IoResultFor(os_error, true)), message_(std::move(message)) {}
+EOutputNotReady::EOutputNotReady(int os_error, UserMessage message)
+    : EInOutError(IoResultFor(os_error, true)),
+      MessageCarrier(std::move(message)),
+      message_(Message().English()) {}
 
 ReplacingFile::ReplacingFile(const std::string& target)
     : content_(LineFile::CreateInMemory(target)) {

@@ -4,6 +4,7 @@
 
 #include "formats/errors.h"
 #include "formats/line_file.h"
+#include "formats/user_message.h"
 
 namespace regwfq::formats {
 
@@ -55,9 +56,9 @@ class ReplacingFile {
 
 // A target that exists but would make the writer wait: a named pipe nothing reads from, or a
 // socket. The message names the file.
-class EOutputNotReady : public EInOutError {
+class EOutputNotReady : public EInOutError, public MessageCarrier {
  public:
-  EOutputNotReady(int os_error, std::string message);
+  EOutputNotReady(int os_error, UserMessage message);
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:

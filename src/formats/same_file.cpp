@@ -64,14 +64,13 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return IdentityOf(a) == IdentityOf(b);
 }
 
-std::optional<std::string> SameFileRefusal(const std::vector<NamedFile>& kept,
-                                           const std::vector<NamedFile>& written) {
+std::optional<UserMessage> SameFileRefusalMessage(const std::vector<NamedFile>& kept,
+                                                  const std::vector<NamedFile>& written) {
   std::vector<FileIdentity> kept_ids;
   for (const NamedFile& file : kept) kept_ids.push_back(IdentityOf(file.path));
   std::vector<FileIdentity> written_ids;
   const auto refusal = [](const NamedFile& file, const NamedFile& other) {
-    return file.name + " is the same file as " + other.name + "; " + file.what + " would replace " +
-           other.what + ". Choose another file.";
+    return UserMessage(MessageId::SameFile, {file.name, other.name, file.what, other.what});
   };
   for (const NamedFile& file : written) {
     const FileIdentity id = IdentityOf(file.path);
@@ -84,6 +83,13 @@ std::optional<std::string> SameFileRefusal(const std::vector<NamedFile>& kept,
     written_ids.push_back(id);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> SameFileRefusal(const std::vector<NamedFile>& kept,
+                                           const std::vector<NamedFile>& written) {
+  const std::optional<UserMessage> refusal = SameFileRefusalMessage(kept, written);
+  if (!refusal) return std::nullopt;
+  return refusal->English();
 }
 
 }  // namespace regwfq::formats

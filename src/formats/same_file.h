@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/user_message.h"
+
 namespace regwfq::formats {
 
 // The file a name leads to once every symbolic link on it is followed, as opening the name
@@ -14,8 +16,8 @@ std::string FollowLinks(const std::string& path);
 // A file that a run reads or writes, as the user named it.
 struct NamedFile {
   std::string path;
-  std::string name;  // how a message names it: "--output r.txt", "the data file loaded (d.txt)"
-  std::string what;  // what it holds: "the report", "the data file"
+  UserMessage name;  // how a message names it: "--output r.txt", "the file loaded, d.txt"
+  UserMessage what;  // what it holds: "the report", "the data file"
 };
 
 // Whether two names lead to the same file: the same device and inode, through symbolic and
@@ -25,6 +27,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // The refusal of a run in which a file to be written is the same file as a file it reads or
 // keeps (`kept`) or as another file it writes: the message names both. nullopt when every file
 // written is a file of its own. Asked before anything is written.
+std::optional<UserMessage> SameFileRefusalMessage(const std::vector<NamedFile>& kept,
+                                                  const std::vector<NamedFile>& written);
+
+// The same in English, as regwfq-cli says it.
 std::optional<std::string> SameFileRefusal(const std::vector<NamedFile>& kept,
                                            const std::vector<NamedFile>& written);
 

@@ -5,14 +5,18 @@
 #include "formats/cp932.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+using formats::EConvertMessage;
+using formats::MessageId;
+using formats::Number;
+using formats::UserMessage;
 
-std::string LineText(int line) { return "Line " + formats::IntegerToText(line); }
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -30,17 +34,14 @@ std::string DecodeSpreadsheetText(std::string_view bytes) {
     const std::string_view part = bytes.substr(begin, end - begin);
     if (bom) {
       if (!formats::IsValidUtf8(part)) {
-        throw formats::EConvertError(LineText(line) +
-                                     " is not valid UTF-8, although the file starts with a "
-                                     "UTF-8 byte-order mark");
+        throw EConvertMessage(UserMessage(MessageId::CsvBadUtf8AfterBom, {Number(line)}));
       }
       text.append(part);
     } else {
       try {
         text += formats::Cp932ToUtf8(part);
       } catch (const formats::EConvertError& e) {
-        throw formats::EConvertError(LineText(line) +
-                                     " is neither UTF-8 nor Shift-JIS (CP932): " + e.what());
+        throw EConvertMessage(UserMessage(MessageId::CsvNeitherEncoding, {Number(line), e.what()}));
       }
     }
     if (end == bytes.size()) break;
@@ -67,8 +68,7 @@ void CsvCursor::ReadQuoted(std::string& field) {
     field.append(text_.substr(i_, stop - i_));
     i_ = stop;
     if (i_ >= text_.size()) {
-      throw formats::EConvertError(LineText(opened_on) +
-                                   ": a quoted field is never closed with '\"'");
+      throw EConvertMessage(UserMessage(MessageId::CsvQuoteNotClosed, {Number(opened_on)}));
     }
     if (text_[i_] == '"') {
       if (i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
@@ -84,8 +84,7 @@ void CsvCursor::ReadQuoted(std::string& field) {
     field.append(text_.substr(from, i_ - from));
   }
   if (i_ < text_.size() && text_[i_] != ',' && !AtLineEnd()) {
-    throw formats::EConvertError(LineText(line_) +
-                                 ": a quoted field is followed by text before the next ','");
+    throw EConvertMessage(UserMessage(MessageId::CsvTextAfterQuote, {Number(line_)}));
   }
 }
 
@@ -106,10 +105,9 @@ bool CsvCursor::Next(CsvRecord& record) {
   std::size_t cells = 0;
   for (;;) {  // one field per pass; the record's strings are reused from the last one
     if (cells == kCsvCellLimit) {
-      throw formats::EConvertError(
-          LineText(record.line) + " has more than " +
-          formats::IntegerToText(static_cast<std::int64_t>(kCsvCellLimit)) +
-          " cells, the most a line may have");
+      throw EConvertMessage(
+          UserMessage(MessageId::CsvTooManyCells,
+                      {Number(record.line), Number(static_cast<std::int64_t>(kCsvCellLimit))}));
     }
     if (record.fields.size() <= cells) record.fields.emplace_back();
     ReadField(record.fields[cells++]);

@@ -8,10 +8,16 @@
 #include "formats/line_file.h"
 #include "formats/number_text.h"
 #include "formats/replacing_file.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
+using formats::EConvertMessage;
 using formats::IntegerToText;
+using formats::MessageId;
+using formats::Number;
+using formats::Quoted;
+using formats::UserMessage;
 
 namespace {
 
@@ -28,8 +34,7 @@ class CountedLines {
     try {
       return file_.ReadLine();
     } catch (const formats::EConvertError& e) {
-      throw formats::EConvertError("Line " + IntegerToText(count_) +
-                                   " of the data file: " + e.what());
+      throw EConvertMessage(UserMessage(MessageId::DataFileLine, {Number(count_), e.what()}));
     }
   }
 
@@ -46,8 +51,7 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 std::int32_t ReadCount(CountedLines& lines) {
   for (;;) {
     if (lines.AtEnd()) {
-      throw formats::EConvertError("The data file ends after line " + IntegerToText(lines.Count()) +
-                                   "; the number of conditions is missing");
+      throw EConvertMessage(UserMessage(MessageId::DataFileEndsBeforeCount, {Number(lines.Count())}));
     }
     const std::string line = lines.Next();
     std::size_t begin = 0;
@@ -56,22 +60,19 @@ std::int32_t ReadCount(CountedLines& lines) {
     std::size_t end = begin;
     while (end < line.size() && !IsBlank(line[end])) ++end;
     const std::string token = line.substr(begin, end - begin);
-    const std::string where = " on line " + IntegerToText(lines.Count()) + " of the data file";
+    const UserMessage line_number = Number(lines.Count());
     std::int32_t count = 0;
     try {
       count = formats::TextToInteger(token);
     } catch (const formats::EConvertError&) {
-      throw formats::EConvertError("The number of conditions" + where + " is not an integer: '" +
-                                   formats::EchoedText(token) + "'");
+      throw EConvertMessage(UserMessage(MessageId::CountNotInteger, {line_number, Quoted(token)}));
     }
     if (count < 1) {
-      throw formats::EConvertError("The number of conditions" + where + " must be at least 1: '" +
-                                   formats::EchoedText(token) + "'");
+      throw EConvertMessage(UserMessage(MessageId::CountBelowOne, {line_number, Quoted(token)}));
     }
     if (count > kDataFileConditionLimit) {
-      throw formats::EConvertError("The number of conditions" + where + " must be at most " +
-                                   IntegerToText(kDataFileConditionLimit) + ": '" +
-                                   formats::EchoedText(token) + "'");
+      throw EConvertMessage(UserMessage(MessageId::CountAboveLimit,
+                                        {line_number, Number(kDataFileConditionLimit), Quoted(token)}));
     }
     return count;
   }
@@ -81,11 +82,10 @@ std::int32_t ReadCount(CountedLines& lines) {
 // in it, not even at its ends, where the grid would keep it.
 void CheckLabel(const std::string& label, std::int32_t condition, int line) {
   if (const auto control = formats::FindControlCharacter(label)) {
-    throw formats::EConvertError(
-        "Line " + IntegerToText(line) + " of the data file, the label of condition " +
-        IntegerToText(condition) + ", holds a control character, " + control->shown +
-        " at character " + IntegerToText(static_cast<std::int64_t>(control->position)) + ": '" +
-        formats::EchoedText(label) + "'");
+    throw EConvertMessage(UserMessage(
+        MessageId::DataFileLabelControl,
+        {Number(line), Number(condition), control->shown,
+         Number(static_cast<std::int64_t>(control->position)), Quoted(label)}));
   }
 }
 
@@ -139,10 +139,9 @@ DataFileContents ReadDataFile(const std::string& path) {
   const std::int64_t needed = lines.Count() + 2 * static_cast<std::int64_t>(count);
   const auto next = [&]() {
     if (lines.AtEnd()) {
-      throw formats::EConvertError("The data file ends after line " + IntegerToText(lines.Count()) +
-                                   "; " + IntegerToText(count) +
-                                   (count == 1 ? " condition needs " : " conditions need ") +
-                                   IntegerToText(needed) + " lines");
+      throw EConvertMessage(
+          UserMessage(count == 1 ? MessageId::DataFileEndsEarlyOne : MessageId::DataFileEndsEarly,
+                      {Number(lines.Count()), Number(count), Number(needed)}));
     }
     return lines.Next();
   };

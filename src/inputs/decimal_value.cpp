@@ -89,24 +89,24 @@ bool LooksLikeNumber(std::string_view text) {
          IsDecimalCommaNumber(text);
 }
 
-std::string DecimalFaultText(std::string_view text, DecimalFault fault) {
-  std::string out(1, '\'');  // piece by piece: GCC 12 warns falsely on "'" + string
-  out += formats::EchoedText(text);
-  out += '\'';
+formats::UserMessage DecimalFaultMessage(std::string_view text, DecimalFault fault) {
+  using formats::MessageId;
+  const formats::UserMessage quoted = formats::Quoted(text);
   switch (fault) {
     case DecimalFault::TooManyDigits:
-      return out + " has more than " +
-             formats::IntegerToText(static_cast<std::int64_t>(kDecimalDigitLimit)) +
-             " digits, the most a value may have";
+      return {MessageId::TooManyDigits,
+              {quoted, formats::Number(static_cast<std::int64_t>(kDecimalDigitLimit))}};
     case DecimalFault::OutOfRange:
-      return out + " lies beyond the range of values read (exponents from -" +
-             formats::IntegerToText(kDecimalExponentLimit) + " to " +
-             formats::IntegerToText(kDecimalExponentLimit) + ", as in 1.5E-300)";
+      return {MessageId::BeyondRange, {quoted, formats::Number(kDecimalExponentLimit)}};
     case DecimalFault::NotANumber:
       break;
   }
-  if (IsDecimalCommaNumber(text)) return out + " is not a number (the decimal separator is '.')";
-  return out + " is not a number";
+  if (IsDecimalCommaNumber(text)) return {MessageId::NotANumberComma, {quoted}};
+  return {MessageId::NotANumber, {quoted}};
+}
+
+std::string DecimalFaultText(std::string_view text, DecimalFault fault) {
+  return DecimalFaultMessage(text, fault).English();
 }
 
 }  // namespace regwfq::analysis

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/user_message.h"
+
 namespace regwfq::analysis {
 
 // A number as written in decimal, kept exactly: (negative ? -1 : 1) * digits * 10^exponent.
@@ -38,6 +40,7 @@ bool LooksLikeNumber(std::string_view text);
 
 // The message part that says why `text` is not a value: "'1,5' is not a number (the decimal
 // separator is '.')", "'…' has more than 100 digits", ...; the text quoted as EchoedText does.
+formats::UserMessage DecimalFaultMessage(std::string_view text, DecimalFault fault);
 std::string DecimalFaultText(std::string_view text, DecimalFault fault);
 
 }  // namespace regwfq::analysis

@@ -9,6 +9,7 @@
 
 #include "formats/errors.h"
 #include "inputs/exact_terms.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
@@ -57,16 +58,14 @@ Extended RoundToExtended(const mpq_class& q) {
 
 // A nonzero result that rounds to 0 or to a subnormal (below about 3.4E-4932) would be
 // written as 0 or with few digits; like one above the range, it is refused.
-Extended Rounded(const mpq_class& q, const char* what) {
+Extended Rounded(const mpq_class& q, formats::MessageId what) {
   const Extended x = RoundToExtended(q);
+  const formats::UserMessage named{what};
   if (!std::isfinite(x)) {
-    throw formats::EConvertError(std::string("The ") + what +
-                                 " is too large for 80-bit extended precision");
+    throw formats::EConvertMessage({formats::MessageId::ExactTooLarge, {named}});
   }
   if (q != 0 && std::fpclassify(x) != FP_NORMAL) {
-    throw formats::EConvertError(std::string("The ") + what +
-                                 " is too small for 80-bit extended precision (not 0, but below "
-                                 "3.4E-4932)");
+    throw formats::EConvertMessage({formats::MessageId::ExactTooSmall, {named}});
   }
   return x;
 }
@@ -129,21 +128,21 @@ OneWayAnova ComputeOneWayAnova(const RawData& data) {
   result.df_within = k * (n - 1);
   result.df_total = k * n - 1;
   if (ss_within == 0) {
-    throw formats::EConvertError(
-        "The values do not vary within any group, so MSWG would be 0 and F undefined");
+    throw formats::EConvertMessage(formats::UserMessage(formats::MessageId::NoVariation));
   }
   const mpq_class ms_between = ss_between / result.df_between;
   const mpq_class ms_within = ss_within / result.df_within;
-  result.ss_between = Rounded(ss_between, "sum of squares between groups");
-  result.ss_within = Rounded(ss_within, "sum of squares within groups");
-  result.ss_total = Rounded(ss_total, "total sum of squares");
-  result.ms_between = Rounded(ms_between, "mean square between groups");
-  result.ms_within = Rounded(ms_within, "mean square within groups (MSWG)");
-  result.f = Rounded(ms_between / ms_within, "F statistic");
+  using formats::MessageId;
+  result.ss_between = Rounded(ss_between, MessageId::SsBetween);
+  result.ss_within = Rounded(ss_within, MessageId::SsWithin);
+  result.ss_total = Rounded(ss_total, MessageId::SsTotal);
+  result.ms_between = Rounded(ms_between, MessageId::MsBetween);
+  result.ms_within = Rounded(ms_within, MessageId::MsWithin);
+  result.f = Rounded(ms_between / ms_within, MessageId::FStatistic);
   for (const mpz_class& sum : sums.groups) {
     mpq_class mean(sum, n);
     mean.canonicalize();
-    result.means.push_back(Rounded(mean * unit, "mean of a group"));
+    result.means.push_back(Rounded(mean * unit, formats::MessageId::GroupMean));
   }
   return result;
 }

@@ -12,14 +12,18 @@
 #include "formats/errors.h"
 #include "formats/line_file.h"
 #include "formats/number_text.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
 namespace {
 
 using formats::EConvertError;
-using formats::IntegerToText;
+using formats::EConvertMessage;
+using formats::MessageId;
+using formats::Quoted;
 using formats::TrimBlanks;
+using formats::UserMessage;
 
 // A group as read, with the line that names it first, for messages.
 struct GroupBeingRead {
@@ -27,15 +31,12 @@ struct GroupBeingRead {
   int line = 0;
 };
 
-// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string at -O3.
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted += formats::EchoedText(text);
-  quoted += '\'';
-  return quoted;
-}
+UserMessage Count(std::size_t n) { return formats::Number(static_cast<std::int64_t>(n)); }
+UserMessage Number(std::int64_t n) { return formats::Number(n); }
 
-std::string Count(std::size_t n) { return IntegerToText(static_cast<std::int64_t>(n)); }
+[[noreturn]] void Refuse(MessageId id, std::vector<UserMessage> parts) {
+  throw EConvertMessage(UserMessage(id, std::move(parts)));
+}
 
 std::string Cell(const CsvRecord& record, std::size_t column) {
   return column < record.fields.size() ? TrimBlanks(record.fields[column]) : std::string();
@@ -61,15 +62,15 @@ bool NextUsed(CsvCursor& cursor, CsvRecord& record) {
   return false;
 }
 
-std::string Where(const CsvRecord& record, std::size_t column) {
-  return "Line " + IntegerToText(record.line) + ", column " + Count(column + 1);
+UserMessage Where(const CsvRecord& record, std::size_t column) {
+  return {MessageId::CellAt, {Number(record.line), Count(column + 1)}};
 }
 
 DecimalValue ValueAt(const CsvRecord& record, std::size_t column) {
   const std::string text = Cell(record, column);
   DecimalFault fault = DecimalFault::NotANumber;
   std::optional<DecimalValue> value = ParseDecimal(text, &fault);
-  if (!value) throw EConvertError(Where(record, column) + ": " + DecimalFaultText(text, fault));
+  if (!value) Refuse(MessageId::CellFault, {Where(record, column), DecimalFaultMessage(text, fault)});
   return *std::move(value);
 }
 
@@ -95,9 +96,8 @@ Shape ShapeOf(std::string_view text) {
 
 void AddGroup(std::vector<GroupBeingRead>& groups, std::string label, int line) {
   if (groups.size() == kRawGroupLimit) {
-    throw EConvertError("Line " + IntegerToText(line) + " starts group " +
-                        Count(kRawGroupLimit + 1) + ", " + Quoted(label) +
-                        "; a file may hold at most " + Count(kRawGroupLimit) + " groups");
+    Refuse(MessageId::TooManyGroups,
+           {Number(line), Count(kRawGroupLimit + 1), Quoted(label), Count(kRawGroupLimit)});
   }
   groups.push_back({{std::move(label), {}}, line});
 }
@@ -110,14 +110,11 @@ std::vector<GroupBeingRead> ReadLong(std::string_view text) {
   for (bool first = true; NextUsed(cursor, record); first = false) {
     // A header names the columns; its second cell is not a number.
     if (first && !LooksLikeNumber(Cell(record, 1))) continue;
-    const std::string where = "Line " + IntegerToText(record.line);
-    if (UsedWidth(record) > 2) {
-      throw EConvertError(where + " has " + Count(UsedWidth(record)) +
-                          " cells; one value per line means a group label and a value");
-    }
+    const UserMessage line = Number(record.line);
+    if (UsedWidth(record) > 2) Refuse(MessageId::LongTooManyCells, {line, Count(UsedWidth(record))});
     std::string label = Cell(record, 0);
-    if (label.empty()) throw EConvertError(where + ": the group label (column 1) is empty");
-    if (Cell(record, 1).empty()) throw EConvertError(where + ": the value (column 2) is empty");
+    if (label.empty()) Refuse(MessageId::LongEmptyLabel, {line});
+    if (Cell(record, 1).empty()) Refuse(MessageId::LongEmptyValue, {line});
     const DecimalValue value = ValueAt(record, 1);
     auto it = index_of.find(label);
     if (it == index_of.end()) {
@@ -143,9 +140,7 @@ std::vector<GroupBeingRead> ReadWide(std::string_view text) {
       if (IsBlankCell(record.fields[c])) continue;
       const DecimalValue value = ValueAt(record, c);
       if (c >= columns.size() || columns[c].group.label.empty()) {
-        throw EConvertError(Where(record, c) +
-                            " holds a value, but the column has no group label in line " +
-                            IntegerToText(header_line));
+        Refuse(MessageId::WideValueWithoutLabel, {Where(record, c), Number(header_line)});
       }
       columns[c].group.values.Add(value);
     }
@@ -154,60 +149,52 @@ std::vector<GroupBeingRead> ReadWide(std::string_view text) {
   return columns;
 }
 
-std::string InLayout(CsvLayout layout) { return " (read as " + LayoutText(layout) + ")"; }
-
 void CheckLabels(const std::vector<GroupBeingRead>& groups) {
   for (const GroupBeingRead& g : groups) {
-    const std::string where =
-        "The group label " + Quoted(g.group.label) + " on line " + IntegerToText(g.line);
+    const UserMessage label = Quoted(g.group.label), line = Number(g.line);
     if (const auto control = formats::FindControlCharacter(g.group.label)) {
-      throw EConvertError(where + " holds a control character, " + control->shown +
-                          " at character " + Count(control->position) +
-                          " (a line break, a tab or the like)");
+      Refuse(MessageId::GroupLabelControl,
+             {label, line, control->shown, Count(control->position)});
     }
     try {
       formats::Cp932Width(g.group.label);
     } catch (const EConvertError& e) {
-      throw EConvertError(where + " cannot be written in Shift-JIS (CP932): " + e.what());
+      Refuse(MessageId::GroupLabelNotCp932, {label, line, e.what()});
     }
   }
 }
 
-void CheckSizes(const std::vector<GroupBeingRead>& groups, CsvLayout layout) {
-  if (groups.size() < 2) {
-    throw EConvertError((groups.empty()
-                             ? std::string("The file holds no groups")
-                             : "The file holds only one group, " + Quoted(groups[0].group.label)) +
-                        "; the analysis needs at least 2" + InLayout(layout));
-  }
-  std::string small;
+// in_layout: " (read as ...)", or nothing where the reading is named otherwise.
+void CheckSizes(const std::vector<GroupBeingRead>& groups, const UserMessage& in_layout) {
+  if (groups.empty()) Refuse(MessageId::NoGroups, {in_layout});
+  if (groups.size() < 2) Refuse(MessageId::OneGroup, {Quoted(groups[0].group.label), in_layout});
+  std::vector<UserMessage> small;
   for (const GroupBeingRead& g : groups) {
     if (g.group.values.Count() >= 2) continue;
-    small += (small.empty() ? "" : ", ") + Quoted(g.group.label) + " has " +
-             IntegerToText(g.group.values.Count());
+    small.push_back({MessageId::GroupHasValues,
+                     {Quoted(g.group.label), Number(g.group.values.Count())}});
   }
   if (!small.empty()) {
-    throw EConvertError("Every group needs at least 2 values: " + small + InLayout(layout));
+    Refuse(MessageId::TooFewValues, {UserMessage::List(std::move(small)), in_layout});
   }
   const std::int64_t n = groups[0].group.values.Count();
   if (std::all_of(groups.begin(), groups.end(),
                   [n](const GroupBeingRead& g) { return g.group.values.Count() == n; })) {
     return;
   }
-  std::string sizes;
+  std::vector<UserMessage> sizes;
   for (const GroupBeingRead& g : groups) {
-    sizes += (sizes.empty() ? "" : ", ") + Quoted(g.group.label) + " " +
-             IntegerToText(g.group.values.Count());
+    sizes.push_back(
+        {MessageId::GroupSize, {Quoted(g.group.label), Number(g.group.values.Count())}});
   }
-  throw EConvertError("The groups differ in size (" + sizes +
-                      "); this method needs the same number of values in every group" +
-                      InLayout(layout));
+  Refuse(MessageId::SizesDiffer, {UserMessage::List(std::move(sizes)), in_layout});
 }
 
-RawData ReadAs(std::string_view text, CsvLayout layout) {
+RawData ReadAs(std::string_view text, CsvLayout layout, bool name_layout = true) {
   std::vector<GroupBeingRead> groups = layout == CsvLayout::Long ? ReadLong(text) : ReadWide(text);
   CheckLabels(groups);
-  CheckSizes(groups, layout);
+  CheckSizes(groups, name_layout ? UserMessage(MessageId::ReadAsLayout, {LayoutMessage(layout)})
+                                 : UserMessage(""));
   RawData data;
   data.layout = layout;
   for (GroupBeingRead& g : groups) data.groups.push_back(std::move(g.group));
@@ -218,22 +205,20 @@ LayoutReading TryReadAs(std::string_view text, CsvLayout layout) {
   LayoutReading reading;
   reading.layout = layout;
   try {
-    reading.data = std::make_shared<const RawData>(ReadAs(text, layout));
-  } catch (const EConvertError& e) {
-    reading.refusal = e.what();
     // The reading is named wherever its refusal is shown.
-    if (reading.refusal.ends_with(InLayout(layout))) {
-      reading.refusal.resize(reading.refusal.size() - InLayout(layout).size());
-    }
+    reading.data = std::make_shared<const RawData>(ReadAs(text, layout, false));
+  } catch (const EConvertError& e) {
+    reading.refusal = formats::ErrorMessage(e);
   }
   return reading;
 }
 
 constexpr std::size_t kGroupsInMessage = 5;
 
-std::string ReadingText(const LayoutReading& reading) {
-  return "as " + LayoutText(reading.layout) + ": " +
-         (reading.data ? GroupsText(*reading.data, kGroupsInMessage) : reading.refusal);
+UserMessage ReadingMessage(const LayoutReading& reading) {
+  return {MessageId::LayoutReadingIs,
+          {LayoutMessage(reading.layout),
+           reading.data ? GroupsMessage(*reading.data, kGroupsInMessage) : *reading.refusal}};
 }
 
 RawData ReadText(std::string_view text, std::optional<CsvLayout> layout) {
@@ -249,29 +234,23 @@ RawData ReadText(std::string_view text, std::optional<CsvLayout> layout) {
   LayoutReading long_reading = TryReadAs(text, CsvLayout::Long);
   LayoutReading wide_reading = TryReadAs(text, CsvLayout::Wide);
   if (!long_reading.data && !wide_reading.data) {
-    throw EConvertError(
-        "The file has two cells per line, every first cell a number, and neither "
-        "reading of it works; " +
-        ReadingText(long_reading) + "; " + ReadingText(wide_reading));
+    Refuse(MessageId::NeitherReading,
+           {ReadingMessage(long_reading), ReadingMessage(wide_reading)});
   }
   throw EAmbiguousLayout(std::move(long_reading), std::move(wide_reading));
 }
 
-std::string AmbiguousText(const LayoutReading& long_reading, const LayoutReading& wide_reading) {
-  return "The file can be read in two ways, since it has two cells per line and every first "
-         "cell is a number: " +
-         ReadingText(long_reading) + "; " + ReadingText(wide_reading);
-}
-
 }  // namespace
 
-std::string LayoutText(CsvLayout layout) {
-  return layout == CsvLayout::Long ? "one value per line (group label, value)"
-                                   : "one column per group (labels in the first line)";
+UserMessage LayoutMessage(CsvLayout layout) {
+  return UserMessage(layout == CsvLayout::Long ? MessageId::LongLayout : MessageId::WideLayout);
 }
 
+std::string LayoutText(CsvLayout layout) { return LayoutMessage(layout).English(); }
+
 EAmbiguousLayout::EAmbiguousLayout(LayoutReading long_reading, LayoutReading wide_reading)
-    : EConvertError(AmbiguousText(long_reading, wide_reading)),
+    : EConvertMessage(UserMessage(MessageId::TwoReadings,
+                                  {ReadingMessage(long_reading), ReadingMessage(wide_reading)})),
       readings_(std::make_shared<const std::array<LayoutReading, 2>>(
           std::array<LayoutReading, 2>{std::move(long_reading), std::move(wide_reading)})) {}
 
@@ -279,16 +258,20 @@ const LayoutReading& EAmbiguousLayout::Reading(CsvLayout layout) const {
   return (*readings_)[layout == CsvLayout::Long ? 0 : 1];
 }
 
-std::string GroupsText(const RawData& data, std::size_t shown) {
-  std::string text = Count(data.groups.size()) + " groups, ";
+UserMessage GroupsMessage(const RawData& data, std::size_t shown) {
+  std::vector<UserMessage> groups;
   for (std::size_t g = 0; g < data.groups.size() && g < shown; ++g) {
     const RawGroup& group = data.groups[g];
-    text += (g == 0 ? "" : ", ") + Quoted(group.label) +
-            " (n = " + IntegerToText(group.values.Count()) + ", mean " +
-            formats::RealToTextDigits(GroupMean(group), 15, '.') + ")";
+    groups.push_back({MessageId::GroupRead,
+                      {Quoted(group.label), Number(group.values.Count()),
+                       formats::RealToTextDigits(GroupMean(group), 15, '.')}});
   }
-  if (data.groups.size() > shown) text += ", …";
-  return text;
+  if (data.groups.size() > shown) groups.push_back(UserMessage(MessageId::MoreGroups));
+  return {MessageId::GroupsRead, {Count(data.groups.size()), UserMessage::List(std::move(groups))}};
+}
+
+std::string GroupsText(const RawData& data, std::size_t shown) {
+  return GroupsMessage(data, shown).English();
 }
 
 RawData ParseRawData(std::string_view bytes, std::optional<CsvLayout> layout) {

@@ -11,6 +11,7 @@
 
 #include "inputs/exact_sums.h"
 #include "formats/errors.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
@@ -35,19 +36,20 @@ struct RawData {
 inline constexpr std::size_t kRawGroupLimit = 16384;
 
 // The layout's description in messages, e.g. "one value per line (group label, value)".
-std::string LayoutText(CsvLayout layout);
+formats::UserMessage LayoutMessage(CsvLayout layout);
+std::string LayoutText(CsvLayout layout);  // in English
 
 // One reading of a file that both layouts fit: its groups, or why the checks refuse it.
 struct LayoutReading {
   CsvLayout layout = CsvLayout::Long;
-  std::shared_ptr<const RawData> data;  // null when refused
-  std::string refusal;
+  std::shared_ptr<const RawData> data;          // null when refused
+  std::optional<formats::UserMessage> refusal;  // when refused
 };
 
 // A two-column file whose first cells are all numbers (group codes, or scores?) was given
 // without a layout: both readings, for the user to choose from. At least one of them is
 // usable; the message names both with their groups.
-class EAmbiguousLayout : public formats::EConvertError {
+class EAmbiguousLayout : public formats::EConvertMessage {
  public:
   EAmbiguousLayout(LayoutReading long_reading, LayoutReading wide_reading);
   const LayoutReading& Reading(CsvLayout layout) const;
@@ -74,8 +76,9 @@ class EAmbiguousLayout : public formats::EConvertError {
 RawData ReadRawData(const std::string& path, std::optional<CsvLayout> layout = std::nullopt);
 RawData ParseRawData(std::string_view bytes, std::optional<CsvLayout> layout = std::nullopt);
 
-// The groups as a message lists them: "'A' (n = 4, mean 2.5), …", the first `shown` of them
-// and then how many more.
-std::string GroupsText(const RawData& data, std::size_t shown);
+// The groups as a message lists them: "2 groups, 'A' (n = 4, mean 2.5), …", the first `shown`
+// of them, then "…" when there are more.
+formats::UserMessage GroupsMessage(const RawData& data, std::size_t shown);
+std::string GroupsText(const RawData& data, std::size_t shown);  // in English
 
 }  // namespace regwfq::analysis

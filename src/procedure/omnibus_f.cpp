@@ -38,7 +38,7 @@ bool OmnibusFTest(CalcRun& run, const CriticalValueServices& services, SearchHos
   ClearStageFaults();
   run.FStat = OmnibusFStatistic(run);
   run.SSBetween = BetweenSumOfSquares(run);
-  CheckStageFaults("F test statistic");
+  CheckStageFaults(formats::UserMessage(formats::MessageId::FTestStatistic));
 
   ReportWriter& out = *run.Report;
   out.WriteLine("");

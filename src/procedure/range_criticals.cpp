@@ -94,7 +94,7 @@ void OrderMeansAndCriticals(CalcRun& run, const CriticalValueServices& services,
     } else {
       ClearStageFaults();
       run.AlphaR[at] = RangeLevel(run.Alpha, r, a);
-      CheckStageFaults("level of a range");
+      CheckStageFaults(formats::UserMessage(formats::MessageId::RangeLevel));
       const Extended complement = RangeComplement(run.Alpha, run.AlphaComplement, r, a);
       run.QCrit[at] = services.SeekQ(r, run.Nu, LaterSearchCaption(r, run.Nu),
                                      {run.AlphaR[at], complement}, owner);

@@ -8,11 +8,12 @@ namespace regwfq::analysis {
 
 void ClearStageFaults() noexcept { distributions::ClearFloatFaults(); }
 
-void CheckStageFaults(std::string_view what) {
+void CheckStageFaults(const formats::UserMessage& what) {
   try {
     distributions::CheckFloatFaults();
   } catch (const distributions::EMathError& e) {
-    throw distributions::EMathError(std::string(e.what()) + " (" + std::string(what) + ")");
+    throw formats::WithMessage<distributions::EMathError>(
+        formats::UserMessage(formats::MessageId::StageFault, {e.what(), what}));
   }
 }
 

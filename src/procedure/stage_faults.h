@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
@@ -9,6 +9,6 @@ namespace regwfq::analysis {
 void ClearStageFaults() noexcept;
 
 // Throws distributions::EMathError naming the fault and `what` was being computed.
-void CheckStageFaults(std::string_view what);
+void CheckStageFaults(const formats::UserMessage& what);
 
 }  // namespace regwfq::analysis

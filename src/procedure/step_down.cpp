@@ -17,8 +17,8 @@ RangeNode* FindNode(RangeList& list, std::int32_t L, std::int32_t R) {
   return nullptr;
 }
 
-std::string RangeName(std::int32_t L, std::int32_t R) {
-  return "q statistic of <" + formats::IntegerToText(L) + "," + formats::IntegerToText(R) + ">";
+formats::UserMessage RangeName(std::int32_t L, std::int32_t R) {
+  return {formats::MessageId::RangeStatistic, {formats::Number(L), formats::Number(R)}};
 }
 
 }  // namespace

@@ -46,16 +46,18 @@ CalcOutcome RunCalcCommand(InputSource& input, Platform& platform,
   AnalysisResults found;
   {
     CalcRun run;
-    if (std::optional<std::string> message = ReadCalcInputs(input, run)) {
-      platform.ShowMessage(*message);
+    if (std::optional<formats::UserMessage> message = ReadCalcInputs(input, run)) {
+      platform.ShowMessage(message->In(platform.MessageLanguage()));
       return CalcOutcome::BadInput;
     }
     std::optional<std::string> chosen = platform.ChooseReportFile("計算結果の出力用ファイル");
     if (!chosen) return CalcOutcome::Cancelled;
     // Nothing is created before the chosen file is known to be none the user keeps.
-    if (std::optional<std::string> refusal = formats::SameFileRefusal(
-            platform.FilesKept(), {{*chosen, "The report file " + *chosen, "the report"}})) {
-      platform.ShowMessage(*refusal);
+    const formats::NamedFile report{
+        *chosen, {formats::MessageId::TheReportFile, {*chosen}},
+        formats::UserMessage(formats::MessageId::TheReport)};
+    if (const auto refusal = formats::SameFileRefusalMessage(platform.FilesKept(), {report})) {
+      platform.ShowMessage(refusal->In(platform.MessageLanguage()));
       return CalcOutcome::BadInput;
     }
     run.ReportName = *chosen;

@@ -10,26 +10,22 @@
 #include "formats/cp932.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
-using formats::IntegerToText;
+using formats::MessageId;
+using formats::Number;
+using formats::Quoted;
+using formats::UserMessage;
 
 namespace {
-
-// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string at -O3.
-std::string Quoted(const std::string& text) {
-  std::string quoted(1, '\'');
-  quoted += formats::EchoedText(text);
-  quoted += '\'';
-  return quoted;
-}
 
 // The conditions of the guarded step: a mean that is not a number is reported by its cell,
 // as the window's users know it; a label that Shift-JIS cannot hold, or that holds a line break
 // or another control character, is refused here, before any file is asked for, rather than
 // half-way through the report or by breaking its lines.
-std::optional<std::string> ReadConditions(InputSource& input, CalcRun& run) {
+std::optional<UserMessage> ReadConditions(InputSource& input, CalcRun& run) {
   for (std::int32_t i = 1; i <= run.A; ++i) {
     const auto at = static_cast<std::size_t>(i);
     run.Labels[at] = input.Cell(i, 1);
@@ -39,15 +35,14 @@ std::optional<std::string> ReadConditions(InputSource& input, CalcRun& run) {
     try {
       (void)formats::Cp932Width(run.Labels[at]);
     } catch (const formats::EConvertError&) {
-      return "The label of condition " + IntegerToText(i) +
-             " cannot be written in Shift-JIS (CP932): " + Quoted(run.Labels[at]);
+      return UserMessage(MessageId::LabelNotCp932, {Number(i), Quoted(run.Labels[at])});
     }
     const std::string mean_text = input.Cell(i, 2);
     try {
       run.Means[at].Mean = formats::TextToReal(mean_text);
     } catch (const formats::EConvertError&) {
-      return "Possible Error ===>  Cells[" + IntegerToText(i) +
-             ",2] = " + formats::EchoedText(mean_text);
+      return UserMessage(MessageId::PossibleErrorCells,
+                         {Number(i), formats::EchoedText(mean_text)});
     }
     run.Means[at].Cond = i;
   }
@@ -65,20 +60,19 @@ std::optional<std::int32_t> DegreesOfFreedom(std::int32_t n, std::int32_t a) {
   return static_cast<std::int32_t>(nu);
 }
 
-std::optional<std::string> ReadCalcInputs(InputSource& input, CalcRun& run) {
+std::optional<UserMessage> ReadCalcInputs(InputSource& input, CalcRun& run) {
   const std::string mswg_text = input.MSWGText();
   run.MSWG = formats::TextToReal(mswg_text);
   // !(x > 0) also refuses a NaN, should a conversion ever give one.
-  if (!(run.MSWG > 0)) return "MSWG must be greater than 0: " + Quoted(mswg_text);
+  if (!(run.MSWG > 0)) return UserMessage(MessageId::MswgNotPositive, {Quoted(mswg_text)});
 
   const std::int64_t a = static_cast<std::int64_t>(input.ColCount()) - 1;
-  if (a < 2) return "The number of conditions must be at least 2: " + IntegerToText(a);
+  if (a < 2) return UserMessage(MessageId::TooFewConditions, {Number(a)});
   // The largest range searched holds a - 1 means; more than the searches take is refused here,
   // before the report is asked for, rather than by the search after the F test.
   const std::int64_t most = static_cast<std::int64_t>(distributions::MaxSeekQMeans()) + 1;
   if (a > most) {
-    return "The number of conditions must be at most " + IntegerToText(most) + ": " +
-           IntegerToText(a);
+    return UserMessage(MessageId::TooManyConditions, {Number(most), Number(a)});
   }
   run.CreateArrays(static_cast<std::int32_t>(a));
 
@@ -87,12 +81,11 @@ std::optional<std::string> ReadCalcInputs(InputSource& input, CalcRun& run) {
   try {
     run.N = formats::TextToInteger(n_text);
   } catch (const formats::EConvertError&) {
-    return "Possible Error ===>  N = " + formats::EchoedText(n_text);
+    return UserMessage(MessageId::PossibleErrorN, {formats::EchoedText(n_text)});
   }
-  if (run.N < 2) return "N must be at least 2: " + Quoted(n_text);
+  if (run.N < 2) return UserMessage(MessageId::NTooSmall, {Quoted(n_text)});
   if (!DegreesOfFreedom(run.N, run.A)) {
-    return "nu = (N - 1) * a must not exceed 2147483647: N = " + IntegerToText(run.N) +
-           ", a = " + IntegerToText(run.A);
+    return UserMessage(MessageId::NuTooLarge, {Number(run.N), Number(run.A)});
   }
   return ReadConditions(input, run);
 }
@@ -125,8 +118,7 @@ distributions::SignificanceLevel ParseAlphaPercent(const std::string& text) {
   const Extended alpha = percent * 0.01L;
   // Both bounds on the fraction too: a percentage a hair below 100 can round to a level of 1.
   if (!(percent > 0 && percent < 100 && alpha > 0 && alpha < 1)) {
-    throw formats::EConvertError("Alpha(%) must be greater than 0 and less than 100: " +
-                                 Quoted(text));
+    throw formats::EConvertMessage(UserMessage(MessageId::AlphaOutOfRange, {Quoted(text)}));
   }
   const std::optional<Extended> rest = HundredMinus(text);
   return {alpha, rest ? *rest * 0.01L : 1 - alpha};

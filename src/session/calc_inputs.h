@@ -8,6 +8,7 @@
 #include "session/platform.h"
 #include "distributions/critical_values.h"
 #include "numeric/extended.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
@@ -15,7 +16,7 @@ namespace regwfq::analysis {
 // that decides which failure is reported, and creates the run's arrays. A MSWG text that is
 // not a number throws EConvertError; any other bad input returns the message to show, with
 // nothing asked for or written yet. Returns nullopt when every input is usable.
-std::optional<std::string> ReadCalcInputs(InputSource& input, CalcRun& run);
+std::optional<formats::UserMessage> ReadCalcInputs(InputSource& input, CalcRun& run);
 
 // The level typed as a percentage, as a fraction: alpha is the percentage times 0.01 (what the
 // report prints), complement is 1 − alpha formed from the text itself, so that 99.9999 keeps

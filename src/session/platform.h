@@ -10,6 +10,7 @@
 #include "procedure/results.h"
 #include "procedure/search_host.h"
 #include "formats/same_file.h"
+#include "formats/user_message.h"
 
 namespace regwfq::analysis {
 
@@ -38,6 +39,8 @@ class Platform : public SearchHost {
   virtual std::unique_ptr<ReportWriter> CreateReport(const std::string& path) {
     return std::make_unique<ReportFile>(path);
   }
+  // The language of the messages of a run (bad input, a refused file) on this platform.
+  virtual formats::Language MessageLanguage() const { return formats::Language::English; }
   // Closing the main window ends the application.
   virtual void CloseMainWindow() = 0;
   // Throws to abandon the run when the user has asked it to stop (as ProcessEvents does).

@@ -23,11 +23,7 @@ constexpr std::size_t kGroupsInMessage = 10;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-QString LayoutTitle(CsvLayout layout) {
-  return QString::fromUtf8(layout == CsvLayout::Long
-                               ? "1 行に 1 値 (1 列目が群のラベル、2 列目が値)"
-                               : "1 列に 1 群 (1 行目が群のラベル)");
-}
+QString LayoutTitle(CsvLayout layout) { return Text(analysis::LayoutMessage(layout).Japanese()); }
 
 // Means with 15 significant digits and ".", as regwfq-cli --raw prints them.
 QString MeanText(Extended mean) { return Text(formats::RealToTextDigits(mean, 15, '.')); }
@@ -38,7 +34,8 @@ QString GroupLine(const analysis::GroupSummary& g) {
 }
 
 ReadingChoice ChoiceOf(const analysis::LayoutReading& reading) {
-  ReadingChoice choice{LayoutTitle(reading.layout), Text(reading.refusal), {}};
+  ReadingChoice choice{LayoutTitle(reading.layout),
+                       reading.refusal ? Text(reading.refusal->Japanese()) : QString(), {}};
   if (reading.data) {
     for (const analysis::GroupSummary& g : analysis::SummarizeGroups(*reading.data)) {
       choice.groups.push_back(
@@ -61,7 +58,7 @@ std::optional<analysis::ConditionsFile> AskReading(const analysis::EAmbiguousLay
       choices);
   if (!chosen || *chosen < 0 || *chosen > 1) return std::nullopt;
   const analysis::LayoutReading& reading = ambiguity.Reading(layouts[*chosen]);
-  if (!reading.data) throw formats::EConvertError(reading.refusal);
+  if (!reading.data) throw formats::EConvertMessage(*reading.refusal);
   return analysis::ConditionsFromRawData(*reading.data, '.');
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "formats/errors.h"
+#include "formats/user_message.h"
 #include "ui/user_dialogs.h"
 
 namespace regwfq::ui {
@@ -26,9 +27,9 @@ void ShowCurrentException(UserDialogs& dialogs, QWidget* parent) {
   try {
     throw;
   } catch (const std::exception& error) {
-    ShowErrorMessage(dialogs, parent, error.what());
+    ShowErrorMessage(dialogs, parent, formats::ErrorText(error, formats::Language::Japanese));
   } catch (...) {
-    ShowErrorMessage(dialogs, parent, "Unknown error");
+    ShowErrorMessage(dialogs, parent, "不明なエラーが発生しました");
   }
 }
 

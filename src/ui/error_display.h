@@ -20,7 +20,8 @@ QString ApplicationTitle();
 // and the application title as caption.
 void ShowErrorMessage(UserDialogs& dialogs, QWidget* parent, const std::string& message);
 
-// Shows the exception in flight (call from a catch block).
+// Shows the exception in flight (call from a catch block), in Japanese where it carries a
+// formats::UserMessage.
 void ShowCurrentException(UserDialogs& dialogs, QWidget* parent);
 
 }  // namespace regwfq::ui

@@ -5,14 +5,23 @@
 
 namespace regwfq::ui {
 
+using formats::MessageId;
+using formats::UserMessage;
+
 std::vector<formats::NamedFile> KeptFiles::ForReport() const {
   std::vector<formats::NamedFile> kept;
-  if (loaded_) kept.push_back({*loaded_, "the file loaded, " + *loaded_, "the loaded file"});
-  if (saved_) kept.push_back({*saved_, "the data file saved, " + *saved_, "the saved data file"});
+  if (loaded_) {
+    kept.push_back({*loaded_, {MessageId::TheFileLoaded, {*loaded_}},
+                    UserMessage(MessageId::TheLoadedFile)});
+  }
+  if (saved_) {
+    kept.push_back({*saved_, {MessageId::TheDataFileSaved, {*saved_}},
+                    UserMessage(MessageId::TheSavedDataFile)});
+  }
   return kept;
 }
 
-std::optional<std::string> KeptFiles::SaveRefusal(const std::string& target) const {
+std::optional<UserMessage> KeptFiles::SaveRefusal(const std::string& target) const {
   if (!loaded_ || !formats::IsSameFile(target, *loaded_)) return std::nullopt;
   // Told by content, as Load told it; a file that can no longer be read is no data to keep.
   try {
@@ -20,9 +29,10 @@ std::optional<std::string> KeptFiles::SaveRefusal(const std::string& target) con
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  return formats::SameFileRefusal(
-      {{*loaded_, "the CSV file loaded, " + *loaded_, "its raw observations"}},
-      {{target, "The data file " + target, "the data file"}});
+  return formats::SameFileRefusalMessage(
+      {{*loaded_, {MessageId::TheCsvFileLoaded, {*loaded_}},
+        UserMessage(MessageId::ItsRawObservations)}},
+      {{target, {MessageId::TheDataFileToSave, {target}}, UserMessage(MessageId::TheDataFile)}});
 }
 
 }  // namespace regwfq::ui

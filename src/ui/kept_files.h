@@ -22,7 +22,7 @@ class KeptFiles {
   // The refusal of a Save over the file loaded when that holds raw observations, which the
   // data file could not give back; nullopt for any other name. Saving over a loaded data file
   // is the usual way of keeping one's edits.
-  std::optional<std::string> SaveRefusal(const std::string& target) const;
+  std::optional<formats::UserMessage> SaveRefusal(const std::string& target) const;
 
  private:
   std::optional<std::string> loaded_;

@@ -202,8 +202,8 @@ void TForm1::SaveButtonClick() {
     SaveDialog1.Title = QString::fromUtf8("ファイル名");
     if (!SaveDialog1.Execute(dialogs_, this)) return;
     const std::string path = SaveDialog1.FileName.toStdString();
-    if (const std::optional<std::string> refusal = kept_files_.SaveRefusal(path)) {
-      dialogs_.ShowMessage(this, ApplicationTitle(), QString::fromStdString(*refusal));
+    if (const std::optional<formats::UserMessage> refusal = kept_files_.SaveRefusal(path)) {
+      dialogs_.ShowMessage(this, ApplicationTitle(), QString::fromStdString(refusal->Japanese()));
       return;
     }
     SaveDataFile(path, *MSWGEdit, *NEdit, *StringGrid1);

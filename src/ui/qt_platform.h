@@ -76,6 +76,7 @@ class QtPlatform : public analysis::Platform {
   std::optional<std::string> ChooseReportFile(const std::string& title) override;
   std::vector<formats::NamedFile> FilesKept() override { return kept_; }
   void CloseMainWindow() override;
+  formats::Language MessageLanguage() const override { return formats::Language::Japanese; }
   void CheckCancelled() override;  // throws RunCancelled once the user closed the window
 
   bool CloseRequested() const { return close_requested_; }

@@ -129,7 +129,7 @@ TEST(RawDataTest, AFileOfBothLayoutsIsNotGuessed) {
                 c.long_groups);
       EXPECT_EQ(wide_reading.data ? Groups(*wide_reading.data) : std::vector<std::string>{},
                 c.wide_groups);
-      EXPECT_EQ(long_reading.data == nullptr, !long_reading.refusal.empty());
+      EXPECT_EQ(long_reading.data == nullptr, long_reading.refusal.has_value());
       // The message names both readings: their groups, or why one cannot be used.
       const std::string message = e.what();
       EXPECT_NE(message.find(LayoutText(CsvLayout::Long)), std::string::npos) << message;

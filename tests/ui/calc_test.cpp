@@ -81,7 +81,10 @@ TEST_F(CalcTest, ErrorsThatEndTheRunAreShownWithTheErrorDisplay) {
       {"bad alpha, read after the report was created", "32", "abc", "r.txt",
        "'abc' は浮動小数点数ではありません."},
       {"alpha out of range", "32", "150", "r.txt",
-       "Alpha(%) must be greater than 0 and less than 100: '150'"},
+       "Alpha(%) は 0 より大きく 100 より小さくなければなりません: '150'"},
+      {"alpha below what the searches reach", "32", "1E-19", "r.txt",
+       "有意水準 1E-21 が、計算できる下限 1E-20 (1E-18 %) を下回っています。Alpha(%) を 1E-18 "
+       "以上にしてください."},
       {"report in a missing folder", "32", "5", "missing/r.txt", "不正なファイル名です."},
   };
   TypeSmallAnalysis();
@@ -149,7 +152,7 @@ TEST_F(CalcTest, MoreThan10001ConditionsAreRefusedBeforeTheDialog) {
   grid->SetColCount(10003);
   form->CalcButton->click();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "The number of conditions must be at most 10001: 10002");
+  EXPECT_EQ(dialogs.boxes[0].text, "条件の数は 10001 以下でなければなりません: 10002");
   EXPECT_TRUE(dialogs.file_requests.empty());
   EXPECT_TRUE(form->isVisible());
 }

@@ -130,13 +130,16 @@ TEST_F(DataFileTest, ABadFileLeavesTheWindowAsItWas) {
       {"file ends before the last mean", "1\r\n2\r\n2\r\nA\r\n1\r\nB\r\n", ""},
       {"huge count", "1\r\n2\r\n2147483647\r\nA\r\n1\r\n", ""},
       {"not Shift-JIS", "1\r\n2\r\n1\r\n\x82\r\n1\r\n", ""},
-      {"CSV of unequal groups", "A,1\r\nA,2\r\nB,3\r\nB,4\r\nB,5\r\n", "'A' 2, 'B' 3"},
-      {"CSV with a value not a number", "g,v\r\nA,1\r\nA,x\r\nB,3\r\nB,4\r\n", "Line 3, column 2"},
+      {"CSV of unequal groups", "A,1\r\nA,2\r\nB,3\r\nB,4\r\nB,5\r\n",
+       "群の大きさが違います ('A' 2 個、'B' 3 個)"},
+      {"CSV with a value not a number", "g,v\r\nA,1\r\nA,x\r\nB,3\r\nB,4\r\n",
+       "3 行目 2 列目: 'x' は数値ではありません"},
       {"a tab in a label", "1\r\n2\r\n2\r\nA\r\n1\r\nB\tC\r\n2\r\n",
-       "Line 6 of the data file, the label of condition 2, holds a control character, \\x09"},
-      {"count above the limit", "1\r\n2\r\n16385\r\n", "at most 16384"},
+       "データファイルの 6 行目、条件 2 のラベルの 2 文字目に制御文字 \\x09 があります"},
+      {"count above the limit", "1\r\n2\r\n16385\r\n",
+       "データファイルの 3 行目の条件の数は 16384 以下でなければなりません: '16385'"},
       {"CSV label with a line break", "A,1\r\nA,2\r\n\"B\r\nC\",3\r\n\"B\r\nC\",4\r\n",
-       "holds a control character, \\x0D at character 2"},
+       "3 行目の群のラベル 'B\\x0D\\x0AC' の 2 文字目に制御文字 \\x0D があります"},
   };
   TypeInto(form->MSWGEdit, "32");
   TypeIntoCell(2, 1, "B");
@@ -256,7 +259,8 @@ TEST_F(DataFileTest, AReadingThatCannotBeUsedShowsWhy) {
   const auto& readings = dialogs.reading_requests[0].readings;
   ASSERT_EQ(readings.size(), 2u);
   EXPECT_TRUE(readings[0].groups.empty());
-  EXPECT_TRUE(readings[0].refusal.contains("'1.5' has 1")) << readings[0].refusal.toStdString();
+  EXPECT_TRUE(readings[0].refusal.contains(QString::fromUtf8("'1.5' は 1 個")))
+      << readings[0].refusal.toStdString();
   EXPECT_TRUE(readings[1].refusal.isEmpty());
   EXPECT_EQ(grid->Cell(1, 1), "A");
   EXPECT_EQ(grid->Cell(2, 2), "4");

@@ -45,10 +45,11 @@ TEST_F(KeptFilesTest, TheLoadedDataFileIsNoReport) {
     form->CalcButton->click();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_FALSE(dialogs.boxes[0].error);
-    EXPECT_EQ(dialogs.boxes[0].text, "The report file " + Path(name) +
-                                         " is the same file as the file loaded, " + Path("d.txt") +
-                                         "; the report would replace the loaded file. Choose "
-                                         "another file.");
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString::fromUtf8("計算結果の出力用ファイル ") + Path(name) +
+                  QString::fromUtf8(" は、読み込んだファイル ") + Path("d.txt") +
+                  QString::fromUtf8(" と同じファイルです。読み込んだファイルが計算結果で置き換え"
+                                    "られてしまいます。別のファイルを選んでください。"));
     EXPECT_EQ(FolderContents(dir), before);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->Busy());
@@ -80,7 +81,8 @@ TEST_F(KeptFilesTest, TheSavedDataFileIsNoReportEither) {
   Answer("e.txt");
   form->CalcButton->click();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_TRUE(dialogs.boxes[0].text.contains("the data file saved, " + Path("e.txt")))
+  EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8("保存したデータファイル ") +
+                                             Path("e.txt")))
       << dialogs.boxes[0].text.toStdString();
   EXPECT_EQ(FolderContents(dir), before);
   EXPECT_TRUE(form->isVisible());
@@ -97,11 +99,11 @@ TEST_F(KeptFilesTest, SaveKeepsALoadedCsvFile) {
   form->SaveButton->click();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_FALSE(dialogs.boxes[0].error);
-  EXPECT_EQ(dialogs.boxes[0].text, "The data file " + Path("x.csv") +
-                                       " is the same file as the CSV file loaded, " +
-                                       Path("x.csv") +
-                                       "; the data file would replace its raw observations. "
-                                       "Choose another file.");
+  EXPECT_EQ(dialogs.boxes[0].text,
+            QString::fromUtf8("保存先のデータファイル ") + Path("x.csv") +
+                QString::fromUtf8(" は、読み込んだ CSV ファイル ") + Path("x.csv") +
+                QString::fromUtf8(" と同じファイルです。その CSV ファイルの生データがデータファイル"
+                                  "で置き換えられてしまいます。別のファイルを選んでください。"));
   EXPECT_EQ(FolderContents(dir), before);
 
   dialogs.boxes.clear();
