@@ -22,6 +22,8 @@ QWidget* CellEditorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
   connect(editor, &QLineEdit::textEdited, this,
           [this, editor] { emit const_cast<CellEditorDelegate*>(this)->commitData(editor); });
   grid_->editor_ = editor;
+  text_at_open_.reset();
+  emit grid_->EditorCreated(editor);
   return editor;
 }
 
@@ -30,6 +32,7 @@ void CellEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& index
   // editor's own text would move its caret.
   auto* line = static_cast<QLineEdit*>(editor);
   const QString text = index.data(Qt::EditRole).toString();
+  if (!text_at_open_) text_at_open_ = text;  // what Escape gives back
   if (line->text() != text) line->setText(text);
 }
 
@@ -56,6 +59,12 @@ bool CellEditorDelegate::eventFilter(QObject* object, QEvent* event) {
         emit commitData(editor);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         StepCurrentCell(*grid_, !shift);
+        return true;
+      case Qt::Key_Escape:
+        // Every keystroke is already in the cell: put back what it held when the edit began.
+        if (text_at_open_) editor->setText(*text_at_open_);
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         return true;
       default:
         break;

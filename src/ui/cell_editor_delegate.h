@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStyledItemDelegate>
+#include <optional>
 
 namespace regwfq::ui {
 
@@ -8,7 +10,8 @@ class StringGrid;
 
 // Edits a data cell in a frameless line edit that writes every keystroke straight into its
 // cell, so a cell being edited always reads as what it shows. Tab leaves the grid, Enter moves
-// on to the next cell (Shift+Enter back), and a text cut by its column shows whole as a tooltip.
+// on to the next cell (Shift+Enter back), Escape gives the cell back the text it had when the
+// edit began, and a text cut by its column shows whole as a tooltip.
 class CellEditorDelegate : public QStyledItemDelegate {
  public:
   explicit CellEditorDelegate(StringGrid* grid);
@@ -26,6 +29,7 @@ class CellEditorDelegate : public QStyledItemDelegate {
 
  private:
   StringGrid* grid_;
+  mutable std::optional<QString> text_at_open_;  // of the editor open now
 };
 
 }  // namespace regwfq::ui

@@ -34,6 +34,13 @@ void AddCondition(StringGrid& grid) {
   }
 }
 
+void AppendConditions(StringGrid& grid, int count) {
+  const int first = grid.ColCount();
+  grid.SetColCount(first + count);
+  RenumberHeaders(grid);
+  for (int c = first; c < grid.ColCount(); ++c) BlankDataRows(grid, c);
+}
+
 void DeleteCondition(StringGrid& grid) {
   const int current = grid.Col();
   if (current > 0 && current < grid.ColCount() - 1) {

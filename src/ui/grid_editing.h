@@ -11,6 +11,9 @@ void RenumberHeaders(StringGrid& grid);
 // it when the current column is the last condition or the fixed column.
 void AddCondition(StringGrid& grid);
 
+// Appends `count` blank conditions, as Add appends one at the end.
+void AppendConditions(StringGrid& grid, int count);
+
 // Removes the current condition; the last remaining condition is never removed.
 void DeleteCondition(StringGrid& grid);
 

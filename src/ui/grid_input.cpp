@@ -1,6 +1,8 @@
 #include "ui/grid_input.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ui/grid_clipboard.h"
+#include "ui/grid_editing.h"
 #include "ui/string_grid.h"
 
 namespace regwfq::ui {
@@ -44,6 +48,19 @@ bool GridInput::KeyPress(const QKeyEvent& key) {
   if (grid_.EditorMode()) return false;
   const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
   const bool editable = grid_.EditingAllowed() && grid_.Col() > 0 && grid_.Row() > 0;
+  if (key.matches(QKeySequence::Copy)) {
+    CopySelection(grid_);
+    return true;
+  }
+  if (key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Paste)) {
+    if (!editable) return true;
+    if (key.matches(QKeySequence::Cut)) {
+      CutSelection(grid_);
+    } else {
+      PasteClipboard(grid_);
+    }
+    return true;
+  }
   switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -51,11 +68,18 @@ bool GridInput::KeyPress(const QKeyEvent& key) {
       StepCurrentCell(grid_, modifiers == Qt::NoModifier);
       return true;
     case Qt::Key_Delete:
+      if (modifiers != Qt::NoModifier || !editable) return false;
+      ClearSelectedCells(grid_);
+      return true;
     case Qt::Key_Backspace:
       if (modifiers != Qt::NoModifier || !editable) return false;
-      // Written into the cell, as typing would, so the commands read the cell as it shows.
-      grid_.SetCell(grid_.Col(), grid_.Row(), QString());
-      if (key.key() == Qt::Key_Backspace) grid_.SetEditorMode(true);
+      // Cleared in the editor, written into the cell as typing would be, so that Escape can
+      // still give the cell its text back.
+      grid_.SetEditorMode(true);
+      if (QLineEdit* editor = grid_.CellEditor(); editor != nullptr && grid_.EditorMode()) {
+        editor->clear();
+        emit grid_.itemDelegate()->commitData(editor);
+      }
       return true;
     case Qt::Key_F2:
       if (modifiers != Qt::NoModifier || !editable) return false;
@@ -95,11 +119,19 @@ void GridInput::Wheel(QWheelEvent& wheel) {
 
 void StepCurrentCell(StringGrid& grid, bool forward) {
   const int rows = grid.RowCount() - 1;  // data rows per condition
-  const int cells = (grid.ColCount() - 1) * rows;
+  int cells = (grid.ColCount() - 1) * rows;
   if (cells <= 0) return;
   int position = grid.Col() > 0 && grid.Row() > 0
                      ? (grid.Col() - 1) * rows + (grid.Row() - 1) + (forward ? 1 : -1)
                      : 0;
+  if (position == cells && grid.EditingAllowed()) {
+    // Past the last mean a new condition follows, so a data set is typed without leaving
+    // the keys.
+    grid.BeginEdit();
+    AppendConditions(grid, 1);
+    grid.EndEdit();
+    cells += rows;
+  }
   position = std::clamp(position, 0, cells - 1);
   grid.SetCurrentCell(position / rows + 1, position % rows + 1);
 }

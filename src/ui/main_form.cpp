@@ -11,9 +11,11 @@
 #include "ui/command_shortcuts.h"
 #include "ui/data_file_commands.h"
 #include "ui/design_font.h"
+#include "ui/edit_history.h"
 #include "ui/error_display.h"
 #include "ui/grid_editing.h"
 #include "ui/growing_window.h"
+#include "ui/input_editing.h"
 #include "ui/qt_platform.h"
 #include "ui/string_grid.h"
 
@@ -55,6 +57,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 TForm1::TForm1(UserDialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
   BuildControls();
   FormCreate();
+  // The start-up state is where undo stops.
+  editing_ = new InputEditing(*this, dialogs_);
 }
 
 void TForm1::BuildControls() {
@@ -125,6 +129,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::LockInputs(bool locked) {
+  editing_->SetLocked(locked);
   StringGrid1->SetEditingAllowed(!locked);
   AEdit->setReadOnly(locked);
   MSWGEdit->setReadOnly(locked);
@@ -167,6 +172,7 @@ void TForm1::CalcButtonClick() {
 void TForm1::AddButtonClick() {
   if (busy_) return;
   try {
+    EditHistory::Command step(editing_->History());
     AddCondition(*StringGrid1);
   } catch (...) {
     ShowCurrentException(dialogs_, this);
@@ -176,6 +182,7 @@ void TForm1::AddButtonClick() {
 void TForm1::DelButtonClick() {
   if (busy_) return;
   try {
+    EditHistory::Command step(editing_->History());
     DeleteCondition(*StringGrid1);
   } catch (...) {
     ShowCurrentException(dialogs_, this);
@@ -188,6 +195,7 @@ void TForm1::LoadButtonClick() {
     OpenDialog1.Title = QString::fromUtf8("ファイル名");
     if (!OpenDialog1.Execute(dialogs_, this)) return;
     const std::string path = OpenDialog1.FileName.toStdString();
+    EditHistory::Command step(editing_->History());
     if (LoadDataFile(path, *MSWGEdit, *NEdit, *StringGrid1, dialogs_, this)) {
       kept_files_.Loaded(path);
     }

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace regwfq::ui {
 
+class InputEditing;
 class StringGrid;
 
 // The main window: alpha, MSWG and N boxes, the condition grid and the six commands.
@@ -25,6 +26,9 @@ class TForm1 : public QWidget {
 
   // True while a Calc run is in progress: the other commands are held back meanwhile.
   bool Busy() const { return busy_; }
+
+  // The window's undo history and editing of its inputs.
+  InputEditing& Editing() { return *editing_; }
 
   StringGrid* StringGrid1;
   QLabel* Label1;
@@ -59,6 +63,7 @@ class TForm1 : public QWidget {
   void LockInputs(bool locked);
 
   UserDialogs& dialogs_;
+  InputEditing* editing_ = nullptr;  // undo, the clipboard and the grid's menu
   KeptFiles kept_files_;  // what Calc's report and Save must not destroy
   bool busy_ = false;
   bool cancel_requested_ = false;  // the user closed the window during a run

@@ -10,7 +10,8 @@ namespace regwfq::ui {
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   setItemDelegate(new CellEditorDelegate(this));
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Shift+arrows and a drag select a block, to copy, cut or clear as spreadsheets do.
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -118,6 +119,11 @@ void StringGrid::SetEditingAllowed(bool allowed) {
 }
 
 void StringGrid::MoveFocus(bool forward) { focusNextPrevChild(forward); }
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableWidget::closeEditor(editor, hint);
+  emit EditorClosed();
+}
 
 bool StringGrid::EditorMode() const {
   return editor_ != nullptr && state() == QAbstractItemView::EditingState;

@@ -44,6 +44,22 @@ class StringGrid : public QTableWidget {
   bool EditorMode() const;
   QLineEdit* CellEditor() const { return editor_; }
 
+  // A change the user asked for that is not typing into a cell (clearing, pasting, adding
+  // a condition) is made between these, so that it is one step of the window's undo.
+  void BeginEdit() { emit AboutToEdit(); }
+  void EndEdit() { emit Edited(); }
+
+ signals:
+  void AboutToEdit();
+  void Edited();
+  void EditorCreated(QLineEdit* editor);
+  void EditorClosed();  // the cell editor closed, its text in the cell
+  void CommandRefused(const QString& message);  // a paste that does not fit, say
+
+ protected:
+  // Every way an editor closes (its keys, a click elsewhere, SetEditorMode) ends here.
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
  private:
   friend class CellEditorDelegate;
   void MoveFocus(bool forward);

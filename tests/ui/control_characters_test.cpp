@@ -41,11 +41,10 @@ TEST_F(ControlCharactersTest, SaveAndCalcRefuseThemNamingTheCondition) {
     bool pasted;  // else committed by an input method
     const char* refusal;
   } cases[] = {
-      {"a block of lines pasted", "MM\nSS\n", true,
-       "条件 2 のラベルの 3 文字目に制御文字 \\x0A があります (改行・タブなどの制御文字は使えま"
-       "せん): 'MM\\x0ASS\\x0A'"},
-      {"Windows line ends pasted", "MM\r\nSS", true, "3 文字目に制御文字 \\x0D"},
-      {"a tab", QString::fromUtf8("薬\tＡ"), false, "2 文字目に制御文字 \\x09"},
+      {"a tab", QString::fromUtf8("薬\tＡ"), false,
+       "条件 2 のラベルの 2 文字目に制御文字 \\x09 があります (改行・タブなどの制御文字は使えま"
+       "せん): '薬\\x09Ａ'"},
+      {"a line break", QString::fromUtf8("ＭＭ\nSS"), false, "3 文字目に制御文字 \\x0A"},
       {"an escape sequence", "\x1B[2Jx", true, "1 文字目に制御文字 \\x1B"},
       {"a C1 control", QString::fromUtf8("薬\u0085"), false, "2 文字目に制御文字 \\xC2\\x85"},
   };
@@ -83,14 +82,24 @@ TEST_F(ControlCharactersTest, SaveAndCalcRefuseThemNamingTheCondition) {
   }
 }
 
-// MSWG and N are lines of the data file too: a line break pasted into one would split it.
-TEST_F(ControlCharactersTest, SaveRefusesThemInMswgAndN) {
-  TypeIntoCell(2, 1, "MM");
+// A block pasted into a cell or a field being edited gives it its first cell only: a line break
+// or a tab never lands in one that way.
+TEST_F(ControlCharactersTest, APasteIntoALineTakesTheFirstCellOfTheBlock) {
+  for (const QString& block : {QString("MM\nSS\n"), QString("MM\r\nSS"), QString("MM\tSS")}) {
+    PasteIntoLabel(block);
+    EXPECT_EQ(grid->Cell(2, 1), "MM");
+  }
   form->MSWGEdit->setFocus();
   form->MSWGEdit->selectAll();
   QApplication::clipboard()->setText("32\n5");
   QTest::keySequence(form->MSWGEdit, QKeySequence::Paste);
-  ASSERT_EQ(form->MSWGEdit->text(), "32\n5");
+  EXPECT_EQ(form->MSWGEdit->text(), "32");
+}
+
+// MSWG and N are lines of the data file too: a line break in one would split it.
+TEST_F(ControlCharactersTest, SaveRefusesThemInMswgAndN) {
+  TypeIntoCell(2, 1, "MM");
+  form->MSWGEdit->setText("32\n5");
   dialogs.file_answers.push_back(Path("data.txt"));
   form->SaveButton->click();
   ASSERT_EQ(dialogs.boxes.size(), 1u);

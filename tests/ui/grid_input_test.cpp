@@ -59,7 +59,16 @@ TEST_F(GridInputTest, ConditionsAreTypedWithEnterBetweenCells) {
   Key(Qt::Key_Return);
   Keys("2");
   Key(Qt::Key_Return);
-  EXPECT_EQ(grid->Col(), 2) << "the last mean stays current";
+  EXPECT_EQ(grid->ColCount(), 4) << "Enter on the last mean appends a condition";
+  EXPECT_EQ(grid->Col(), 3);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(grid->Cell(3, 0), "条件 3");
+  Keys("D");
+  Key(Qt::Key_Return);
+  Keys("4");
+  Key(Qt::Key_Return, Qt::ShiftModifier);
+  Key(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(grid->Col(), 2);
   EXPECT_EQ(grid->Row(), 2);
 
   Key(Qt::Key_Return, Qt::ShiftModifier);
@@ -77,6 +86,8 @@ TEST_F(GridInputTest, ConditionsAreTypedWithEnterBetweenCells) {
   EXPECT_EQ(grid->Cell(1, 2), "1.5");
   EXPECT_EQ(grid->Cell(2, 1), "C");
   EXPECT_EQ(grid->Cell(2, 2), "2");
+  EXPECT_EQ(grid->Cell(3, 1), "D");
+  EXPECT_EQ(grid->Cell(3, 2), "4");
   EXPECT_EQ(grid->Cell(1, 0), "条件 1");
   EXPECT_EQ(grid->Cell(0, 1), "ラベル");
   EXPECT_EQ(form->MSWGEdit->text(), "32");

@@ -75,7 +75,8 @@ TEST_F(WindowTest, StartsWithTwoEmptyConditionsAndTheEditorOnTheFirstLabel) {
   EXPECT_EQ(grid->verticalHeaderItem(1)->text(), "平均値");
   EXPECT_EQ(grid->horizontalHeader()->defaultSectionSize(), 64);
   EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 24);
-  EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+  // A block can be selected, to copy, cut or clear it as spreadsheets do.
+  EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
 
   EXPECT_EQ(grid->Col(), 1);
   EXPECT_EQ(grid->Row(), 1);
