@@ -54,10 +54,20 @@ void EditHistory::Checkpoint() {
   auto now = std::make_shared<const WindowInputs>(Take());
   if (now->SameTexts(*committed_)) return;
   undo_.push_back({committed_, now});
-  if (undo_.size() > kSteps) undo_.erase(undo_.begin());
   redo_.clear();
+  Forget();
   committed_ = std::move(now);
   emit Changed();
+}
+
+void EditHistory::Forget() {
+  std::size_t cells = 0;
+  for (const Step& step : undo_) cells += step.before->cells.size();
+  std::size_t oldest = 0;
+  while (undo_.size() - oldest > 1 && (undo_.size() - oldest > kSteps || cells > kCells)) {
+    cells -= undo_[oldest++].before->cells.size();
+  }
+  undo_.erase(undo_.begin(), undo_.begin() + static_cast<std::ptrdiff_t>(oldest));
 }
 
 void EditHistory::SetLocked(bool locked) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,10 @@ class EditHistory : public QObject {
   Q_OBJECT
 
  public:
-  // The most steps kept; the oldest go first.
+  // The most steps kept, and the most cell texts their snapshots may hold together (a grid of
+  // thousands of conditions keeps fewer steps); the oldest go first.
   static constexpr std::size_t kSteps = 200;
+  static constexpr std::size_t kCells = std::size_t{1} << 20;
 
   EditHistory(QLineEdit& alpha, QLineEdit& mswg, QLineEdit& n, StringGrid& grid,
               QObject* parent = nullptr);
@@ -79,6 +82,7 @@ class EditHistory : public QObject {
   };
 
   WindowInputs Take() const;
+  void Forget();
   void Restore(const WindowInputs& inputs, const WindowInputs& where);
 
   QLineEdit& alpha_;
