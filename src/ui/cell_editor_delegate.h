@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
+class QLineEdit;
+
 namespace regwfq::ui {
 
 class StringGrid;
@@ -11,7 +13,8 @@ class StringGrid;
 // Edits a data cell in a frameless line edit that writes every keystroke straight into its
 // cell, so a cell being edited always reads as what it shows. Tab leaves the grid, Enter moves
 // on to the next cell (Shift+Enter back), Escape gives the cell back the text it had when the
-// edit began, and a text cut by its column shows whole as a tooltip.
+// edit began, and a text cut by its column shows whole as a tooltip. A block pasted into an
+// empty cell opened with nothing typed yet goes into the grid as when no cell is edited.
 class CellEditorDelegate : public QStyledItemDelegate {
  public:
   explicit CellEditorDelegate(StringGrid* grid);
@@ -28,6 +31,8 @@ class CellEditorDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
+  bool TakesWholeBlock(const QLineEdit& editor) const;
+
   StringGrid* grid_;
   mutable std::optional<QString> text_at_open_;  // of the editor open now
 };

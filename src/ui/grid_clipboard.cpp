@@ -42,7 +42,8 @@ QString Cell(const Block& block, std::size_t line, std::size_t column) {
 
 std::size_t Width(const Block& block) {
   std::size_t width = 0;
-  for (const QStringList& line : block) width = std::max(width, static_cast<std::size_t>(line.size()));
+  for (const QStringList& line : block)
+    width = std::max(width, static_cast<std::size_t>(line.size()));
   return width;
 }
 
@@ -63,8 +64,9 @@ std::optional<QString> ControlCharacterRefusal(const Block& block) {
     for (std::size_t c = 0; c < static_cast<std::size_t>(block[l].size()); ++c) {
       const std::string text = Cell(block, l, c).toStdString();
       if (const auto control = formats::FindControlCharacter(text)) {
-        return QString::fromUtf8("貼り付けるデータの %1 行 %2 列目のセルの %3 文字目に制御文字 %4 "
-                                 "があります (改行・タブ以外の制御文字は使えません): '%5'")
+        return QString::fromUtf8(
+                   "貼り付けるデータの %1 行 %2 列目のセルの %3 文字目に制御文字 %4 "
+                   "があります (改行・タブ以外の制御文字は使えません): '%5'")
             .arg(l + 1)
             .arg(c + 1)
             .arg(control->position)
@@ -83,17 +85,16 @@ BlockPlacement Conditions(int first, const std::vector<QString>& labels,
   for (std::size_t i = 0; i < labels.size(); ++i) placement.conditions[i][0] = labels[i];
   // A mean typed in full width is kept as the ASCII number it is read as.
   for (std::size_t i = 0; i < means.size(); ++i) {
-    placement.conditions[i][1] = Utf8(formats::AsciiNumberText(means[i].toStdString()));
+    placement.conditions[i][1] =
+        Utf8(formats::TrimBlanks(formats::AsciiNumberText(means[i].toStdString())));
   }
   return placement;
 }
 
 // A labels row over a means row; a first column of row headings is left out.
 BlockPlacement LabelsOverMeans(const Block& block, int col) {
-  const std::size_t from = !IsNumber(Cell(block, 1, 0)) && Width(block) > 1 &&
-                                   AllNumbers(Line(block, 1, 1))
-                               ? 1
-                               : 0;
+  const std::size_t from =
+      !IsNumber(Cell(block, 1, 0)) && Width(block) > 1 && AllNumbers(Line(block, 1, 1)) ? 1 : 0;
   return Conditions(col, Line(block, 0, from), Line(block, 1, from), 1, 2);
 }
 
@@ -118,20 +119,24 @@ QString ShapeRefusal(const Block& block, int row) {
       .arg(shape);
 }
 
+// A row or a column of cells put along the row of the cell; into means, a first cell that is no
+// number before numbers is their heading, copied with them, and left out.
+BlockPlacement AlongTheRow(std::vector<QString> cells, int col, int row) {
+  if (row == 1) return Conditions(col, cells, {}, 1, 1);
+  if (cells.size() > 1 && !IsNumber(cells.front()) &&
+      AllNumbers(std::vector<QString>(cells.begin() + 1, cells.end()))) {
+    cells.erase(cells.begin());
+  }
+  return Conditions(col, {}, cells, 2, 1);
+}
+
 std::optional<BlockPlacement> Fit(const Block& block, int col, int row) {
   const std::size_t lines = block.size(), width = Width(block);
-  const std::vector<QString> none;
-  if (lines == 1) {  // along the row of the cell
-    return row == 1 ? Conditions(col, Line(block, 0, 0), none, 1, 1)
-                    : Conditions(col, none, Line(block, 0, 0), 2, 1);
-  }
+  if (lines == 1) return AlongTheRow(Line(block, 0, 0), col, row);
   if (row == 1 && lines == 2 && width == 1 && IsNumber(Cell(block, 1, 0))) {
     return LabelsOverMeans(block, col);  // one condition's label and mean
   }
-  if (width == 1) {  // a column, turned into the row of the cell
-    return row == 1 ? Conditions(col, Column(block, 0, 0), none, 1, 1)
-                    : Conditions(col, none, Column(block, 0, 0), 2, 1);
-  }
+  if (width == 1) return AlongTheRow(Column(block, 0, 0), col, row);  // a column turned
   if (row != 1) return std::nullopt;
   if (lines == 2 && width == 2) {
     // Both shapes fit: the means show which is meant.
@@ -160,6 +165,11 @@ QString FirstCellOf(const QString& text) {
   return end < 0 ? text : text.left(end);
 }
 
+bool IsBlock(const QString& text) {
+  const std::vector<QStringList> block = SplitBlock(text);
+  return block.size() > 1 || (block.size() == 1 && block[0].size() > 1);
+}
+
 std::variant<BlockPlacement, QString> PlaceBlock(const std::vector<QStringList>& block, int col,
                                                  int row) {
   if (block.empty() || (block.size() == 1 && block[0].join(QString()).isEmpty())) {
@@ -170,8 +180,9 @@ std::variant<BlockPlacement, QString> PlaceBlock(const std::vector<QStringList>&
   if (!placement) return ShapeRefusal(block, row);
   const auto last = static_cast<std::int64_t>(col) + placement->conditions.size() - 1;
   if (last > analysis::kDataFileConditionLimit) {
-    return QString::fromUtf8("貼り付けると条件の数が %1 になり、データファイルに保存できる上限 "
-                             "%2 を超えます。")
+    return QString::fromUtf8(
+               "貼り付けると条件の数が %1 になり、データファイルに保存できる上限 "
+               "%2 を超えます。")
         .arg(last)
         .arg(analysis::kDataFileConditionLimit);
   }
@@ -227,7 +238,13 @@ void PasteClipboard(StringGrid& grid) {
 
 std::optional<QString> PasteBlock(StringGrid& grid, const QString& text) {
   if (grid.Col() < 1 || grid.Row() < 1) return std::nullopt;
-  const auto fit = PlaceBlock(SplitBlock(text), grid.Col(), grid.Row());
+  // A block goes to the top left of the selection, wherever in it the current cell is.
+  int col = grid.Col(), row = grid.Row();
+  for (const QTableWidgetSelectionRange& range : grid.selectedRanges()) {
+    col = std::min(col, range.leftColumn() + 1);
+    row = std::min(row, range.topRow() + 1);
+  }
+  const auto fit = PlaceBlock(SplitBlock(text), col, row);
   if (const QString* refusal = std::get_if<QString>(&fit)) return *refusal;
   const BlockPlacement& placement = std::get<BlockPlacement>(fit);
   const int last = placement.first + static_cast<int>(placement.conditions.size()) - 1;
@@ -242,9 +259,8 @@ std::optional<QString> PasteBlock(StringGrid& grid, const QString& text) {
     }
   }
   grid.SetCurrentCell(placement.first, placement.row);
-  grid.setRangeSelected({placement.row - 1, placement.first - 1,
-                         placement.row + placement.rows - 2, last - 1},
-                        true);
+  grid.setRangeSelected(
+      {placement.row - 1, placement.first - 1, placement.row + placement.rows - 2, last - 1}, true);
   grid.EndEdit();
   return std::nullopt;
 }

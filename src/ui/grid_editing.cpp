@@ -41,6 +41,21 @@ void AppendConditions(StringGrid& grid, int count) {
   for (int c = first; c < grid.ColCount(); ++c) BlankDataRows(grid, c);
 }
 
+bool IsBlankAppended(const StringGrid& grid) {
+  const int col = grid.Appended();
+  if (col == 0 || col != grid.ColCount() - 1) return false;
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (!formats::TrimBlanks(grid.Cell(col, r).toStdString()).empty()) return false;
+  }
+  return true;
+}
+
+void DropBlankAppended(StringGrid& grid) {
+  if (!IsBlankAppended(grid) || grid.ColCount() <= 2) return;
+  grid.SetColCount(grid.ColCount() - 1);
+  RenumberHeaders(grid);
+}
+
 void DeleteCondition(StringGrid& grid) {
   const int current = grid.Col();
   if (current > 0 && current < grid.ColCount() - 1) {

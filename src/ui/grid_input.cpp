@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +24,24 @@ GridInput::GridInput(StringGrid& grid) : QObject(&grid), grid_(grid) {
   grid.viewport()->installEventFilter(this);
   grid.horizontalHeader()->viewport()->installEventFilter(this);
   grid.verticalHeader()->viewport()->installEventFilter(this);
+  connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &GridInput::CurrentChanged);
+  connect(qApp, &QApplication::focusChanged, this, &GridInput::FocusChanged);
+}
+
+void GridInput::CurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // A drag moves the current cell with the mouse; its block begins where the button went down.
+  if (!extending_ && !dragging_) anchor_ = current;
+  const int appended = grid_.Appended();
+  if (appended > 0 && previous.column() + 1 == appended && current.column() + 1 != appended) {
+    DropBlankAppended(grid_);
+  }
+}
+
+void GridInput::FocusChanged(QWidget* old, QWidget* now) {
+  // Another control of the window, not another application (the user may be copying more).
+  const auto inside = [this](QWidget* w) { return w == &grid_ || grid_.isAncestorOf(w); };
+  if (old != nullptr && now != nullptr && inside(old) && !inside(now)) DropBlankAppended(grid_);
 }
 
 bool GridInput::eventFilter(QObject* watched, QEvent* event) {
@@ -48,6 +67,7 @@ bool GridInput::KeyPress(const QKeyEvent& key) {
   if (grid_.EditorMode()) return false;
   const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
   const bool editable = grid_.EditingAllowed() && grid_.Col() > 0 && grid_.Row() > 0;
+  if (ExtendSelection(key)) return true;
   if (key.matches(QKeySequence::Copy)) {
     CopySelection(grid_);
     return true;
@@ -90,13 +110,56 @@ bool GridInput::KeyPress(const QKeyEvent& key) {
   }
 }
 
+bool GridInput::ExtendSelection(const QKeyEvent& key) {
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier) return false;
+  int right = 0, down = 0;
+  switch (key.key()) {
+    case Qt::Key_Left:
+      right = -1;
+      break;
+    case Qt::Key_Right:
+      right = 1;
+      break;
+    case Qt::Key_Up:
+      down = -1;
+      break;
+    case Qt::Key_Down:
+      down = 1;
+      break;
+    default:
+      return false;
+  }
+  const QModelIndex current = grid_.currentIndex();
+  if (!current.isValid()) return false;
+  const QModelIndex from = anchor_.isValid() ? QModelIndex(anchor_) : current;
+  const QModelIndex to =
+      grid_.model()->index(std::clamp(current.row() + down, 0, grid_.rowCount() - 1),
+                           std::clamp(current.column() + right, 0, grid_.columnCount() - 1));
+  const QModelIndex top_left =
+      grid_.model()->index(std::min(from.row(), to.row()), std::min(from.column(), to.column()));
+  const QModelIndex bottom_right =
+      grid_.model()->index(std::max(from.row(), to.row()), std::max(from.column(), to.column()));
+  extending_ = true;
+  grid_.selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+  grid_.selectionModel()->select(QItemSelection(top_left, bottom_right),
+                                 QItemSelectionModel::ClearAndSelect);
+  extending_ = false;
+  grid_.scrollTo(to);
+  return true;
+}
+
 void GridInput::MousePress(const QMouseEvent& mouse) {
   const QModelIndex at = grid_.indexAt(mouse.position().toPoint());
+  if (mouse.button() == Qt::LeftButton) {
+    dragging_ = true;
+    if (!(mouse.modifiers() & Qt::ShiftModifier) && at.isValid()) anchor_ = at;
+  }
   pressed_current_cell_ = mouse.button() == Qt::LeftButton && mouse.modifiers() == Qt::NoModifier &&
                           at.isValid() && at == grid_.currentIndex() && !grid_.EditorMode();
 }
 
 void GridInput::MouseRelease(const QMouseEvent& mouse) {
+  if (mouse.button() == Qt::LeftButton) dragging_ = false;
   const QPoint at = mouse.position().toPoint();
   const bool open = pressed_current_cell_ && mouse.button() == Qt::LeftButton &&
                     grid_.indexAt(at) == grid_.currentIndex() && grid_.EditingAllowed();
@@ -124,12 +187,11 @@ void StepCurrentCell(StringGrid& grid, bool forward) {
   int position = grid.Col() > 0 && grid.Row() > 0
                      ? (grid.Col() - 1) * rows + (grid.Row() - 1) + (forward ? 1 : -1)
                      : 0;
-  if (position == cells && grid.EditingAllowed()) {
+  if (position == cells && grid.EditingAllowed() && !IsBlankAppended(grid)) {
     // Past the last mean a new condition follows, so a data set is typed without leaving
-    // the keys.
-    grid.BeginEdit();
+    // the keys. It is one step of undo with what is typed into it, and goes again if left blank.
     AppendConditions(grid, 1);
-    grid.EndEdit();
+    grid.MarkAppended(grid.ColCount() - 1);
     cells += rows;
   }
   position = std::clamp(position, 0, cells - 1);

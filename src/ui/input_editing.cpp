@@ -35,7 +35,8 @@ InputEditing::InputEditing(TForm1& form, UserDialogs& dialogs)
   undo_ = new QAction(&form);
   undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   redo_ = new QAction(&form);
-  redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  redo_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   for (QAction* action : {undo_, redo_}) {
     action->setShortcutContext(Qt::WindowShortcut);
     form.addAction(action);

@@ -150,6 +150,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::CalcButtonClick() {
   if (busy_) return;
+  DropBlankAppended(*StringGrid1);  // F5 right after Enter on the last mean
   busy_ = true;
   cancel_requested_ = false;
   LockInputs(true);
@@ -206,6 +207,7 @@ void TForm1::LoadButtonClick() {
 
 void TForm1::SaveButtonClick() {
   if (busy_) return;
+  DropBlankAppended(*StringGrid1);
   try {
     SaveDialog1.Title = QString::fromUtf8("ファイル名");
     if (!SaveDialog1.Execute(dialogs_, this)) return;

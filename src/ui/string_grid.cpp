@@ -41,6 +41,7 @@ void StringGrid::SetColCount(int count) {
   // close it around the change and open it again on the current cell, as a grid keeps it.
   const bool editing = EditorMode();
   if (editing) SetEditorMode(false);
+  appended_ = 0;
   setColumnCount(count < 1 ? 0 : count - 1);
   EnsureHeaderItems();
   if (editing) SetEditorMode(true);
@@ -97,7 +98,11 @@ int StringGrid::Row() const {
   return current.isValid() ? current.row() + 1 : 0;
 }
 
-void StringGrid::SetCurrentCell(int col, int row) { setCurrentCell(row - 1, col - 1); }
+void StringGrid::SetCurrentCell(int col, int row) {
+  // The selection becomes that one cell, whatever block was selected before.
+  selectionModel()->setCurrentIndex(model()->index(row - 1, col - 1),
+                                    QItemSelectionModel::ClearAndSelect);
+}
 
 void StringGrid::SetDefaultColWidth(int width) {
   horizontalHeader()->setDefaultSectionSize(width);

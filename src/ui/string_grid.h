@@ -27,6 +27,7 @@ class StringGrid : public QTableWidget {
   void SetCell(int col, int row, const QString& text);
 
   // The current cell; column and row are 0 when there is none (it is never a fixed cell).
+  // Setting it makes it the whole selection.
   int Col() const;
   int Row() const;
   void SetCurrentCell(int col, int row);
@@ -43,6 +44,11 @@ class StringGrid : public QTableWidget {
   void SetEditorMode(bool on);
   bool EditorMode() const;
   QLineEdit* CellEditor() const { return editor_; }
+
+  // The condition Enter appended past the last mean, while it is still the last one; 0 when
+  // there is none. Any other change of the column count forgets it.
+  int Appended() const { return appended_; }
+  void MarkAppended(int col) { appended_ = col; }
 
   // A change the user asked for that is not typing into a cell (clearing, pasting, adding
   // a condition) is made between these, so that it is one step of the window's undo.
@@ -67,6 +73,7 @@ class StringGrid : public QTableWidget {
 
   QString corner_text_;  // Cells[0, 0]: kept, but Qt's corner button shows no text
   bool editing_allowed_ = true;
+  int appended_ = 0;
   QPointer<QLineEdit> editor_;
 };
 

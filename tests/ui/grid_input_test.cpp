@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <functional>
 
 #include "window_fixture.h"
 
@@ -91,6 +92,34 @@ TEST_F(GridInputTest, ConditionsAreTypedWithEnterBetweenCells) {
   EXPECT_EQ(grid->Cell(1, 0), "条件 1");
   EXPECT_EQ(grid->Cell(0, 1), "ラベル");
   EXPECT_EQ(form->MSWGEdit->text(), "32");
+}
+
+// Enter after the last mean of a data set appends a condition; left blank, it goes again, so the
+// data set typed with Enter after every cell is the one run or saved.
+TEST_F(GridInputTest, ABlankConditionAppendedByEnterGoesWhenLeft) {
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+    int conditions;  // after leaving
+  } cases[] = {
+      {"F5 at once", [&] { Key(Qt::Key_F5); }, 2},
+      {"Ctrl+S at once", [&] { Key(Qt::Key_S, Qt::ControlModifier); }, 2},
+      {"back to the last mean", [&] { Key(Qt::Key_Return, Qt::ShiftModifier); }, 2},
+      {"a click on another field", [&] { form->NEdit->setFocus(); }, 2},
+      {"Enter twice more: no second one", [&] { Key(Qt::Key_Return); Key(Qt::Key_Return); }, 3},
+      {"a label typed into it", [&] { Keys("C"); Key(Qt::Key_Return, Qt::ShiftModifier); }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetConditions({{"A", "1"}, {"B", "2"}});
+    Select(2, 2);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(grid->ColCount(), 4);
+    c.leave();
+    EXPECT_EQ(grid->ColCount(), c.conditions + 1);
+    EXPECT_EQ(grid->Cell(2, 2), "2");
+    dialogs.boxes.clear();
+  }
 }
 
 TEST_F(GridInputTest, DeleteAndBackspaceClearASelectedCell) {
