@@ -59,7 +59,8 @@ std::vector<GroupSummary> SummarizeGroups(const RawData& data) {
 
 ConditionsFile ConditionsFromRawData(const RawData& data, char separator) {
   ConditionsFile file;
-  file.contents = ConditionsFromAnova(data, ComputeOneWayAnova(data), separator);
+  file.anova = ComputeOneWayAnova(data);
+  file.contents = ConditionsFromAnova(data, *file.anova, separator);
   file.layout = data.layout;
   file.groups = SummarizeGroups(data);
   return file;
@@ -68,7 +69,7 @@ ConditionsFile ConditionsFromRawData(const RawData& data, char separator) {
 ConditionsFile ReadConditionsFile(const std::string& path, char separator,
                                   std::optional<CsvLayout> layout) {
   const std::string bytes = formats::ReadFileBytes(path);
-  if (IsDataFileContent(bytes)) return {ReadDataFile(path), std::nullopt, {}};
+  if (IsDataFileContent(bytes)) return {ReadDataFile(path), std::nullopt, {}, std::nullopt};
   return ConditionsFromRawData(ParseRawData(bytes, layout), separator);
 }
 

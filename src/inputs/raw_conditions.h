@@ -34,6 +34,7 @@ struct ConditionsFile {
   DataFileContents contents;
   std::optional<CsvLayout> layout;   // a CSV file's; nullopt for a data file
   std::vector<GroupSummary> groups;  // a CSV file's groups
+  std::optional<OneWayAnova> anova;  // a CSV file's analysis of variance
 };
 
 // The texts and groups of raw data, through ComputeOneWayAnova (which may throw).

@@ -1,6 +1,7 @@
 #include "ui/data_file_commands.h"
 
 #include <QLineEdit>
+#include <cstdint>
 #include <optional>
 
 #include "inputs/data_file.h"
@@ -62,6 +63,19 @@ std::optional<analysis::ConditionsFile> AskReading(const analysis::EAmbiguousLay
   return analysis::ConditionsFromRawData(*reading.data, '.');
 }
 
+// The analysis of variance the means and MSWG come from, a line per source of variation.
+QString AnovaLines(const analysis::OneWayAnova& a) {
+  const auto line = [](const char* source, Extended ss, std::int64_t df) {
+    return QString::fromUtf8(source) + QString::fromUtf8("  平方和 ") + MeanText(ss) +
+           QString::fromUtf8("、自由度 ") + QString::number(df);
+  };
+  return QString::fromUtf8("分散分析表:\n") + line("群間", a.ss_between, a.df_between) +
+         QString::fromUtf8("、平均平方 ") + MeanText(a.ms_between) + QStringLiteral("、F = ") +
+         MeanText(a.f) + QStringLiteral("\n") + line("群内", a.ss_within, a.df_within) +
+         QString::fromUtf8("、平均平方 (MSWG) ") + MeanText(a.ms_within) + QStringLiteral("\n") +
+         line("全体", a.ss_total, a.df_total);
+}
+
 void ShowGroupsRead(const analysis::ConditionsFile& file, UserDialogs& dialogs, QWidget* parent) {
   QString text = QString::fromUtf8("CSV ファイルを「") + LayoutTitle(*file.layout) +
                  QString::fromUtf8("」として読み込みました。") +
@@ -72,13 +86,17 @@ void ShowGroupsRead(const analysis::ConditionsFile& file, UserDialogs& dialogs, 
     if (g < kGroupsInMessage) text += QStringLiteral("\n") + line;
     details += line + QStringLiteral("\n");
   }
-  if (file.groups.size() <= kGroupsInMessage) {
-    dialogs.ShowMessage(parent, ApplicationTitle(), text);
-    return;
+  const bool all_shown = file.groups.size() <= kGroupsInMessage;
+  if (!all_shown) {
+    text += QString::fromUtf8("\nほか ") + QString::number(file.groups.size() - kGroupsInMessage) +
+            QString::fromUtf8(" 群 (詳細にすべて)");
   }
-  text += QString::fromUtf8("\nほか ") + QString::number(file.groups.size() - kGroupsInMessage) +
-          QString::fromUtf8(" 群 (詳細にすべて)");
-  dialogs.ShowMessageWithDetails(parent, ApplicationTitle(), text, details);
+  if (file.anova) text += QStringLiteral("\n\n") + AnovaLines(*file.anova);
+  if (all_shown) {
+    dialogs.ShowMessage(parent, ApplicationTitle(), text);
+  } else {
+    dialogs.ShowMessageWithDetails(parent, ApplicationTitle(), text, details);
+  }
 }
 
 void PutIntoWindow(const analysis::DataFileContents& contents, QLineEdit& mswg, QLineEdit& n,
@@ -110,18 +128,15 @@ void SaveDataFile(const std::string& path, const QLineEdit& mswg, const QLineEdi
 bool LoadDataFile(const std::string& path, QLineEdit& mswg, QLineEdit& n, StringGrid& grid,
                   UserDialogs& dialogs, QWidget* parent) {
   std::optional<analysis::ConditionsFile> file;
-  bool asked = false;
   try {
     // Numbers always with ".", which Calc reads whatever the locale.
     file = analysis::ReadConditionsFile(path, '.');
   } catch (const analysis::EAmbiguousLayout& ambiguity) {
     file = AskReading(ambiguity, dialogs, parent);
     if (!file) return false;
-    asked = true;
   }
   PutIntoWindow(file->contents, mswg, n, grid);
-  // The dialog has just shown the groups of the reading chosen.
-  if (file->layout && !asked) ShowGroupsRead(*file, dialogs, parent);
+  if (file->layout) ShowGroupsRead(*file, dialogs, parent);
   return true;
 }
 

@@ -19,9 +19,9 @@ void SaveDataFile(const std::string& path, const QLineEdit& mswg, const QLineEdi
 // Reads and checks the whole data file, or a CSV file of raw observations (told apart by
 // content), then puts its texts into the MSWG and N boxes and the grid (one column per
 // condition, headers renumbered); raw data give MSWG, N and the means of their one-way
-// ANOVA, and the groups read are shown. A CSV file that fits both layouts is not guessed:
-// the user is asked which reading is meant, and a cancel changes nothing (false is returned).
-// A bad or refused file throws and changes nothing.
+// ANOVA, and the groups read and the analysis of variance are shown. A CSV file that fits both
+// layouts is not guessed: the user is asked which reading is meant, and a cancel changes nothing
+// (false is returned). A bad or refused file throws and changes nothing.
 bool LoadDataFile(const std::string& path, QLineEdit& mswg, QLineEdit& n, StringGrid& grid,
                   UserDialogs& dialogs, QWidget* parent);
 

@@ -1,5 +1,7 @@
 #include "ui/kept_files.h"
 
+#include <filesystem>
+
 #include "inputs/raw_conditions.h"
 #include "formats/line_file.h"
 
@@ -33,6 +35,12 @@ std::optional<UserMessage> KeptFiles::SaveRefusal(const std::string& target) con
       {{*loaded_, {MessageId::TheCsvFileLoaded, {*loaded_}},
         UserMessage(MessageId::ItsRawObservations)}},
       {{target, {MessageId::TheDataFileToSave, {target}}, UserMessage(MessageId::TheDataFile)}});
+}
+
+std::string ReportNameFor(const std::string& data_file) {
+  std::filesystem::path report(data_file);
+  report.replace_filename(report.stem().string() + "_結果.txt");
+  return report.string();
 }
 
 }  // namespace regwfq::ui

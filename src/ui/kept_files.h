@@ -13,8 +13,11 @@ namespace regwfq::ui {
 // saved.
 class KeptFiles {
  public:
-  void Loaded(const std::string& path) { loaded_ = path; }
-  void Saved(const std::string& path) { saved_ = path; }
+  void Loaded(const std::string& path) { loaded_ = last_ = path; }
+  void Saved(const std::string& path) { saved_ = last_ = path; }
+
+  // The file the window's data last came from or went to, if any.
+  const std::optional<std::string>& DataFile() const { return last_; }
 
   // What a report must not replace: both files.
   std::vector<formats::NamedFile> ForReport() const;
@@ -27,6 +30,11 @@ class KeptFiles {
  private:
   std::optional<std::string> loaded_;
   std::optional<std::string> saved_;
+  std::optional<std::string> last_;
 };
+
+// The report's name suggested for a data file: beside it, its name without the extension
+// followed by "_結果.txt" (/data/morphine.txt gives /data/morphine_結果.txt).
+std::string ReportNameFor(const std::string& data_file);
 
 }  // namespace regwfq::ui

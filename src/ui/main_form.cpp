@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "ui/design_font.h"
 #include "ui/edit_history.h"
 #include "ui/error_display.h"
+#include "ui/file_drop.h"
 #include "ui/grid_editing.h"
 #include "ui/growing_window.h"
 #include "ui/input_editing.h"
@@ -43,6 +45,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const char*
   label->setFont(font);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
+}
+
+// A dialog's filters: the files it is for, then every file (a data file may have any name).
+QStringList TextFilters(const QString& first) {
+  return {first, QString::fromUtf8("すべてのファイル (*)")};
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const char* caption) {
@@ -107,6 +114,7 @@ void TForm1::BuildControls() {
                      {CalcButton, QKeySequence(Qt::Key_F5)},
                      {ExitButton, QKeySequence(Qt::CTRL | Qt::Key_Q)}});
   new GrowingWindow(*this, QSize(kWidth, kHeight), *StringGrid1);
+  new FileDrop(*this, [this] { return !busy_; }, [this](const QString& path) { LoadFile(path); });
 }
 
 void TForm1::FormCreate() {
@@ -154,8 +162,12 @@ void TForm1::CalcButtonClick() {
   busy_ = true;
   cancel_requested_ = false;
   LockInputs(true);
+  if (const auto& data_file = kept_files_.DataFile()) {
+    ReportDialog.FileName = QString::fromStdString(ReportNameFor(*data_file));
+  }
+  ReportDialog.Filter = TextFilters(QString::fromUtf8("テキストファイル (*.txt)"));
   QtPlatform platform(
-      *this, OpenDialog1, dialogs_, [this] { return cancel_requested_; }, kept_files_.ForReport());
+      *this, ReportDialog, dialogs_, [this] { return cancel_requested_; }, kept_files_.ForReport());
   WindowInputSource input(*AEdit, *MSWGEdit, *NEdit, *StringGrid1);
   try {
     analysis::RunCalcCommand(input, platform);
@@ -192,24 +204,38 @@ void TForm1::DelButtonClick() {
 
 void TForm1::LoadButtonClick() {
   if (busy_) return;
+  OpenDialog1.Title = QString::fromUtf8("データファイル・CSV ファイルを読み込む");
+  OpenDialog1.Filter = TextFilters(QString::fromUtf8("データファイル・CSV ファイル (*.txt *.csv)"));
+  if (!OpenDialog1.Execute(dialogs_, this)) return;
+  LoadFile(OpenDialog1.FileName);
+}
+
+void TForm1::LoadFile(const QString& path) {
+  if (busy_) return;
   try {
-    OpenDialog1.Title = QString::fromUtf8("ファイル名");
-    if (!OpenDialog1.Execute(dialogs_, this)) return;
-    const std::string path = OpenDialog1.FileName.toStdString();
+    OpenDialog1.FileName = path;  // offered by the next Load, as if chosen there
+    const std::string file = path.toStdString();
     EditHistory::Command step(editing_->History());
-    if (LoadDataFile(path, *MSWGEdit, *NEdit, *StringGrid1, dialogs_, this)) {
-      kept_files_.Loaded(path);
+    if (LoadDataFile(file, *MSWGEdit, *NEdit, *StringGrid1, dialogs_, this)) {
+      kept_files_.Loaded(file);
+      ShowFileInTitle(file);
     }
   } catch (...) {
     ShowCurrentException(dialogs_, this);
   }
 }
 
+void TForm1::ShowFileInTitle(const std::string& path) {
+  setWindowTitle(QFileInfo(QString::fromStdString(path)).fileName() +
+                 QStringLiteral(" - REGW FQ Test"));
+}
+
 void TForm1::SaveButtonClick() {
   if (busy_) return;
   DropBlankAppended(*StringGrid1);
   try {
-    SaveDialog1.Title = QString::fromUtf8("ファイル名");
+    SaveDialog1.Title = QString::fromUtf8("データファイルを保存する");
+    SaveDialog1.Filter = TextFilters(QString::fromUtf8("データファイル (*.txt)"));
     if (!SaveDialog1.Execute(dialogs_, this)) return;
     const std::string path = SaveDialog1.FileName.toStdString();
     if (const std::optional<formats::UserMessage> refusal = kept_files_.SaveRefusal(path)) {
@@ -218,6 +244,7 @@ void TForm1::SaveButtonClick() {
     }
     SaveDataFile(path, *MSWGEdit, *NEdit, *StringGrid1);
     kept_files_.Saved(path);
+    ShowFileInTitle(path);
   } catch (...) {
     ShowCurrentException(dialogs_, this);
   }

@@ -45,6 +45,8 @@ class TForm1 : public QWidget {
   FileDialog SaveDialog1{FileDialogKind::Save};
   QLabel* Label3;
   QLineEdit* NEdit;
+  // The report is a file to write: it is asked for with a save dialog of its own.
+  FileDialog ReportDialog{FileDialogKind::Save};
 
  public slots:
   void ExitButtonClick();
@@ -54,6 +56,9 @@ class TForm1 : public QWidget {
   void LoadButtonClick();
   void SaveButtonClick();
 
+  // Loads a data file or CSV file as Load does once its dialog has named it (a dropped file).
+  void LoadFile(const QString& path);
+
  protected:
   void FormCreate();
   void closeEvent(QCloseEvent* event) override;
@@ -61,6 +66,7 @@ class TForm1 : public QWidget {
  private:
   void BuildControls();
   void LockInputs(bool locked);
+  void ShowFileInTitle(const std::string& path);
 
   UserDialogs& dialogs_;
   InputEditing* editing_ = nullptr;  // undo, the clipboard and the grid's menu

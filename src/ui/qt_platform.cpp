@@ -77,10 +77,10 @@ void QtProgressWindow::Repaint() {
   if (form_) form_->repaint();
 }
 
-QtPlatform::QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dialogs,
+QtPlatform::QtPlatform(QWidget& owner, FileDialog& report_dialog, UserDialogs& dialogs,
                        std::function<bool()> cancel_requested, std::vector<formats::NamedFile> kept)
     : owner_(&owner),
-      open_dialog_(open_dialog),
+      report_dialog_(report_dialog),
       dialogs_(dialogs),
       cancel_requested_(std::move(cancel_requested)),
       kept_(std::move(kept)) {}
@@ -143,12 +143,11 @@ void QtPlatform::RequestTerminate() { terminate_requested_ = true; }
 
 std::optional<std::string> QtPlatform::ChooseReportFile(const std::string& title) {
   KeepFloatState keep;
-  open_dialog_.Title = QString::fromStdString(title);
-  open_dialog_.FileName.clear();
-  const bool chosen = open_dialog_.Execute(dialogs_, owner_.data());
+  report_dialog_.Title = QString::fromStdString(title);
+  const bool chosen = report_dialog_.Execute(dialogs_, owner_.data());
   CheckCancelled();
   if (!chosen) return std::nullopt;
-  report_ = open_dialog_.FileName.toStdString();
+  report_ = report_dialog_.FileName.toStdString();
   return report_;
 }
 

@@ -60,8 +60,9 @@ class QtProgressWindow : public analysis::ProgressWindow {
 // recorded, not done: the window that owns the run acts on them once the run has returned.
 class QtPlatform : public analysis::Platform {
  public:
+  // report_dialog: the save dialog that asks for the report, offering the name it holds.
   // kept: the files the report must not replace (the data file loaded or saved).
-  QtPlatform(QWidget& owner, FileDialog& open_dialog, UserDialogs& dialogs,
+  QtPlatform(QWidget& owner, FileDialog& report_dialog, UserDialogs& dialogs,
              std::function<bool()> cancel_requested, std::vector<formats::NamedFile> kept = {});
 
   std::unique_ptr<analysis::ProgressWindow> OpenProgressWindow(
@@ -84,7 +85,7 @@ class QtPlatform : public analysis::Platform {
 
  private:
   QPointer<QWidget> owner_;
-  FileDialog& open_dialog_;
+  FileDialog& report_dialog_;
   UserDialogs& dialogs_;
   std::function<bool()> cancel_requested_;
   std::vector<formats::NamedFile> kept_;

@@ -12,8 +12,10 @@
 namespace regwfq::ui {
 
 std::optional<QString> QtUserDialogs::ChooseFile(QWidget* parent, FileDialogKind kind,
-                                                 const QString& title, const QString& file_name) {
+                                                 const QString& title, const QString& file_name,
+                                                 const QStringList& filters) {
   QFileDialog dialog(parent, title);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
   // Qt's own dialog behaves the same on every desktop and under a bare X server.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -70,7 +72,7 @@ void QtUserDialogs::ShowResults(QWidget* parent, const ResultsMessage& message) 
 }
 
 bool FileDialog::Execute(UserDialogs& dialogs, QWidget* parent) {
-  const std::optional<QString> chosen = dialogs.ChooseFile(parent, kind_, Title, FileName);
+  const std::optional<QString> chosen = dialogs.ChooseFile(parent, kind_, Title, FileName, Filter);
   if (!chosen) return false;
   FileName = *chosen;
   return true;

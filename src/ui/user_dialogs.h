@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -37,10 +38,12 @@ struct ResultsMessage {
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
-  // A file dialog titled `title` offering `file_name`; the chosen full path, or nullopt when
-  // cancelled. Any name is accepted, existing or not, and an existing file is not questioned.
+  // A file dialog titled `title` offering `file_name` and the name filters given (the first
+  // chosen; "テキストファイル (*.txt)", say); the chosen full path, or nullopt when cancelled.
+  // Any name is accepted, existing or not, and an existing file is not questioned.
   virtual std::optional<QString> ChooseFile(QWidget* parent, FileDialogKind kind,
-                                            const QString& title, const QString& file_name) = 0;
+                                            const QString& title, const QString& file_name,
+                                            const QStringList& filters = {}) = 0;
   // A modal box with the text and an OK button.
   virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text) = 0;
   // The same with a longer text the user can unfold (the message box's details).
@@ -61,7 +64,8 @@ class UserDialogs {
 class QtUserDialogs : public UserDialogs {
  public:
   std::optional<QString> ChooseFile(QWidget* parent, FileDialogKind kind, const QString& title,
-                                    const QString& file_name) override;
+                                    const QString& file_name,
+                                    const QStringList& filters = {}) override;
   void ShowMessage(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowMessageWithDetails(QWidget* parent, const QString& caption, const QString& text,
                               const QString& details) override;
@@ -71,13 +75,14 @@ class QtUserDialogs : public UserDialogs {
   void ShowResults(QWidget* parent, const ResultsMessage& message) override;
 };
 
-// A file dialog component of the main window: the title its command sets before each use and
-// the name last chosen in it, which it offers again next time.
+// A file dialog component of the main window: the title its command sets before each use, its
+// name filters, and the name last chosen in it, which it offers again next time.
 class FileDialog {
  public:
   explicit FileDialog(FileDialogKind kind) : kind_(kind) {}
 
   QString Title;
+  QStringList Filter;
   QString FileName;
 
   // Runs the dialog; true when the user confirmed a name, which is then in FileName.

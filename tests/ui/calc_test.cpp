@@ -161,13 +161,30 @@ TEST_F(CalcTest, CancelledReportDialogEndsSilently) {
   TypeSmallAnalysis();
   form->CalcButton->click();  // no answer scripted: cancelled
   ASSERT_EQ(dialogs.file_requests.size(), 1u);
-  EXPECT_EQ(dialogs.file_requests[0].kind, FileDialogKind::Open);
+  // A file to write: a save dialog, for text files first.
+  EXPECT_EQ(dialogs.file_requests[0].kind, FileDialogKind::Save);
   EXPECT_EQ(dialogs.file_requests[0].title, "計算結果の出力用ファイル");
   EXPECT_EQ(dialogs.file_requests[0].offered_name, "");
+  EXPECT_EQ(dialogs.file_requests[0].filters,
+            QStringList({"テキストファイル (*.txt)", "すべてのファイル (*)"}));
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(grid->Cell(3, 2), "11");
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// The report is offered a name beside the data file the inputs came from or went to.
+TEST_F(CalcTest, TheReportDialogSuggestsANameFromTheDataFile) {
+  WriteBytes(dir / "morphine.txt", "32\r\n8\r\n2\r\nA\r\n4\r\nB\r\n10\r\n");
+  dialogs.file_answers.push_back(Path("morphine.txt"));
+  form->LoadButton->click();
+  form->CalcButton->click();  // cancelled
+  dialogs.file_answers.push_back(Path("saved.txt"));
+  form->SaveButton->click();
+  form->CalcButton->click();
+  ASSERT_EQ(dialogs.file_requests.size(), 4u);
+  EXPECT_EQ(dialogs.file_requests[1].offered_name, Path("morphine_結果.txt"));
+  EXPECT_EQ(dialogs.file_requests[3].offered_name, Path("saved_結果.txt"));
 }
 
 TEST_F(CalcTest, ACompleteRunWritesTheReportShowsItsPathAndEndsTheApplication) {

@@ -1,5 +1,8 @@
 // Load and Save through the window's buttons, with the file dialogs answered by the test.
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <array>
 #include <optional>
 
@@ -47,7 +50,9 @@ TEST_F(DataFileTest, SavesTrimmedTextsAsShiftJisWithCrLf) {
   ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
   ASSERT_EQ(dialogs.file_requests.size(), 1u);
   EXPECT_EQ(dialogs.file_requests[0].kind, FileDialogKind::Save);
-  EXPECT_EQ(dialogs.file_requests[0].title, "ファイル名");
+  EXPECT_EQ(dialogs.file_requests[0].title, "データファイルを保存する");
+  EXPECT_EQ(dialogs.file_requests[0].filters,
+            QStringList({"データファイル (*.txt)", "すべてのファイル (*)"}));
   EXPECT_EQ(ReadBytes(dir / "data.txt"),
             "2.5\r\n10\r\n3\r\nA\r\n3.1\r\n" + kMorphineSjis + "\r\n4.2\r\n\r\n\r\n");
 }
@@ -180,7 +185,12 @@ TEST_F(DataFileTest, LoadsACsvFileOfRawData) {
   EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QString::fromUtf8(
       "CSV ファイルを「1 行に 1 値 (1 列目が群のラベル、2 列目が値)」として読み込みま"
       "した。2 群:\n\nモルヒネ  (n = 3、平均値 1.66666666666667)\n生理, 食塩水  (n = "
-      "3、平均値 5)")))
+      "3、平均値 5)\n\n"
+      // and the analysis of variance they give: SS 50/3 and 8/3 on 1 and 4 df, F = 25.
+      "分散分析表:\n"
+      "群間  平方和 16.6666666666667、自由度 1、平均平方 16.6666666666667、F = 25\n"
+      "群内  平方和 2.66666666666667、自由度 4、平均平方 (MSWG) 0.666666666666667\n"
+      "全体  平方和 19.3333333333333、自由度 5")))
       << dialogs.boxes[0].text.toStdString();
   EXPECT_EQ(form->MSWGEdit->text(), "0.666666666666666666685");
   EXPECT_EQ(grid->Cell(2, 2), "5");
@@ -238,11 +248,14 @@ TEST_F(DataFileTest, ACsvFileOfBothLayoutsAsksWhichReadingIsMeant) {
     EXPECT_EQ(request.readings[1].groups,
               (std::vector<Row>{{"Control", "4", "1.5"}, {"Treatment", "4", "4.5"}}));
     EXPECT_TRUE(request.readings[0].refusal.isEmpty());
-    EXPECT_TRUE(dialogs.boxes.empty()) << "the dialog has shown the groups";
     if (c.labels.empty()) {
+      EXPECT_TRUE(dialogs.boxes.empty());
       EXPECT_EQ(Take(), before);
       continue;
     }
+    // What was loaded, as after any CSV file.
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8("分散分析表:")));
     ASSERT_EQ(grid->ColCount(), 3);
     EXPECT_EQ(grid->Cell(1, 1), c.labels[0]);
     EXPECT_EQ(grid->Cell(2, 1), c.labels[1]);
@@ -300,11 +313,54 @@ TEST_F(DataFileTest, CancelDoesNothingAndDialogsOfferTheLastName) {
   form->LoadButton->click();
   ASSERT_EQ(dialogs.file_requests.size(), 6u);
   EXPECT_EQ(dialogs.file_requests[1].kind, FileDialogKind::Open);
-  EXPECT_EQ(dialogs.file_requests[1].title, "ファイル名");
+  EXPECT_EQ(dialogs.file_requests[1].title, "データファイル・CSV ファイルを読み込む");
+  EXPECT_EQ(dialogs.file_requests[1].filters,
+            QStringList({"データファイル・CSV ファイル (*.txt *.csv)", "すべてのファイル (*)"}));
   EXPECT_EQ(dialogs.file_requests[2].offered_name, "");
   EXPECT_EQ(dialogs.file_requests[3].offered_name, Path("a.txt"));  // save dialog, again
   EXPECT_EQ(dialogs.file_requests[4].offered_name, "");             // load dialog, first use
   EXPECT_EQ(dialogs.file_requests[5].offered_name, Path("a.txt"));
+}
+
+// A file dropped on the window loads as Load would, as one step of undo; the title bar names
+// the file the window's data last came from or went to.
+TEST_F(DataFileTest, ADroppedFileLoadsAndTheTitleNamesTheFile) {
+  WriteBytes(dir / "d.txt", "10\r\n4\r\n2\r\nX\r\n7\r\nY\r\n8\r\n");
+  const Snapshot before = Take();
+  const auto drag = [this](const QList<QUrl>& urls, const QString& text = {}) {
+    QMimeData data;
+    if (!urls.isEmpty()) data.setUrls(urls);
+    if (!text.isEmpty()) data.setText(text);
+    const QPoint at = grid->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    if (enter.isAccepted()) QApplication::sendEvent(form.get(), &drop);
+    QApplication::processEvents();
+    return enter.isAccepted();
+  };
+  const QUrl file = QUrl::fromLocalFile(Path("d.txt"));
+  EXPECT_FALSE(drag({}, "10\t4"));
+  EXPECT_FALSE(drag({file, QUrl::fromLocalFile(Path("e.txt"))}));
+  EXPECT_FALSE(drag({QUrl("https://example.org/d.txt")}));
+  EXPECT_EQ(Take(), before);
+
+  EXPECT_TRUE(drag({file}));
+  EXPECT_EQ(form->MSWGEdit->text(), "10");
+  EXPECT_EQ(grid->Cell(2, 1), "Y");
+  EXPECT_EQ(form->windowTitle(), "d.txt - REGW FQ Test");
+  EXPECT_TRUE(dialogs.boxes.empty());
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Take(), before);
+
+  // A drop anywhere reaches the window: no control takes it for itself.
+  grid->SetEditorMode(true);
+  for (QWidget* child : form->findChildren<QWidget*>()) {
+    EXPECT_FALSE(child->acceptDrops()) << child->metaObject()->className();
+  }
+
+  Save(Path("e.txt"));
+  EXPECT_EQ(form->windowTitle(), "e.txt - REGW FQ Test");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@ class ScriptedDialogs : public UserDialogs {
     FileDialogKind kind;
     QString title;
     QString offered_name;
+    QStringList filters;
   };
   struct Box {
     QString caption;
@@ -40,8 +42,9 @@ class ScriptedDialogs : public UserDialogs {
   std::vector<analysis::AnalysisResults> results_shown;
 
   std::optional<QString> ChooseFile(QWidget*, FileDialogKind kind, const QString& title,
-                                    const QString& file_name) override {
-    file_requests.push_back({kind, title, file_name});
+                                    const QString& file_name,
+                                    const QStringList& filters = {}) override {
+    file_requests.push_back({kind, title, file_name, filters});
     if (file_answers.empty()) return std::nullopt;
     if (!file_answers.front()) {
       file_answers.pop_front();
