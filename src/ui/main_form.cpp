@@ -19,6 +19,7 @@
 #include "ui/growing_window.h"
 #include "ui/input_editing.h"
 #include "ui/qt_platform.h"
+#include "ui/start_of_text.h"
 #include "ui/string_grid.h"
 
 namespace regwfq::ui {
@@ -94,6 +95,7 @@ void TForm1::BuildControls() {
   CalcButton = MakeButton(this, "CalcButton", {400, 216, 75, 25}, "計  算");
   ExitButton = MakeButton(this, "ExitButton", {400, 272, 75, 25}, "終  了");
   NEdit = Control<QLineEdit>(this, "NEdit", {64, 176, 65, 24});
+  for (QLineEdit* field : {AEdit, MSWGEdit, NEdit}) new StartOfText(*field);
 
   QWidget* const tab_order[] = {StringGrid1, AEdit,     MSWGEdit,   LoadButton, SaveButton,
                                 AddButton,   DelButton, CalcButton, ExitButton, NEdit};

@@ -194,6 +194,16 @@ TEST_F(DataFileTest, LoadsACsvFileOfRawData) {
       << dialogs.boxes[0].text.toStdString();
   EXPECT_EQ(form->MSWGEdit->text(), "0.666666666666666666685");
   EXPECT_EQ(grid->Cell(2, 2), "5");
+  // A number longer than its field shows its start, where its value is read, and whole in the
+  // tooltip; a short one needs none.
+  EXPECT_EQ(form->MSWGEdit->cursorPosition(), 0);
+  EXPECT_EQ(form->MSWGEdit->toolTip(), "0.666666666666666666685");
+  EXPECT_EQ(form->NEdit->toolTip(), "");
+  TypeInto(form->NEdit, "123456789012345");
+  EXPECT_EQ(form->NEdit->cursorPosition(), 15) << "the caret stays where the typing is";
+  grid->setFocus();
+  EXPECT_EQ(form->NEdit->cursorPosition(), 0);
+  EXPECT_EQ(form->NEdit->toolTip(), "123456789012345");
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheFileThatWasThere) {
