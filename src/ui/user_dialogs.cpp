@@ -3,9 +3,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTextEdit>
 
 #include "ui/design_font.h"
+#include "ui/details_dialog.h"
 #include "ui/reading_choice_dialog.h"
 #include "ui/results_dialog.h"
 
@@ -41,16 +41,8 @@ void QtUserDialogs::ShowMessage(QWidget* parent, const QString& caption, const Q
 
 void QtUserDialogs::ShowMessageWithDetails(QWidget* parent, const QString& caption,
                                            const QString& text, const QString& details) {
-  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
-  box.setFont(DesignFont(12));
-  box.setDetailedText(details);
-  // The details are a table aligned in columns; the box keeps them in its only text edit.
-  if (auto* edit = box.findChild<QTextEdit*>()) {
-    edit->setFont(FixedPitchFont(12));
-    edit->setLineWrapMode(QTextEdit::NoWrap);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(64, QChar('0'))));
-  }
-  box.exec();
+  DetailsDialog dialog(parent, caption, text, details);
+  dialog.exec();
 }
 
 void QtUserDialogs::ShowError(QWidget* parent, const QString& caption, const QString& text) {
