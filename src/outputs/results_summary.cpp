@@ -70,7 +70,61 @@ std::string Row(const std::vector<std::string>& cells) {
   return line + "\n";
 }
 
-std::string ConditionsTable(const AnalysisResults& results) {
+// The summary's own words, in the language of whoever reads it.
+struct Words {
+  std::string_view conditions, label, mean, letters;
+  std::string_view subsets, one_subset;
+  std::string_view pairs, none, lower, higher, p_adjusted;
+  std::string_view left_out_before, left_out_after;  // around the most conditions
+};
+
+constexpr Words kEnglish = {
+    "Conditions in ascending order of mean (means sharing a letter do not differ)",
+    "Label",
+    "Mean",
+    "Letters",
+    "Homogeneous subsets",
+    "The omnibus F test is not significant: one subset holds every condition.",
+    "Pairs that differ",
+    "none",
+    "Lower",
+    "Higher",
+    "p adjusted",
+    "p-values of the ranges are left out above ",
+    " conditions."};
+
+constexpr Words kJapanese = {
+    "平均値の小さい順の条件 (同じ文字を持つ平均値の間には差がありません)",
+    "ラベル",
+    "平均値",
+    "文字",
+    "等質なサブセット",
+    "F 検定が有意でないので、すべての条件が 1 つのサブセットに入ります。",
+    "差のある対",
+    "なし",
+    "小さい方",
+    "大きい方",
+    "調整済み p",
+    "条件が ",
+    " 個を超えるので、範囲の p 値は省いています。"};
+
+// A heading after a blank line, and a line of text under it; appended piece by piece (GCC 12
+// warns falsely on a literal + string).
+std::string Heading(std::string_view words) {
+  std::string text(1, '\n');
+  text += words;
+  text += "\n\n";
+  return text;
+}
+
+std::string Indented(std::string_view words) {
+  std::string text(2, ' ');
+  text += words;
+  text += '\n';
+  return text;
+}
+
+std::string ConditionsTable(const AnalysisResults& results, const Words& words) {
   std::vector<std::string> labels, means, letters;
   for (std::int32_t p = 1; p <= results.A; ++p) {
     const ConditionResult& c = results.AtPosition(p);
@@ -78,22 +132,20 @@ std::string ConditionsTable(const AnalysisResults& results) {
     means.push_back(RealToText(c.Mean, 5));
     letters.push_back(c.Letters);
   }
-  const std::size_t label_width = WidestOf(labels, "Label");
-  const std::size_t mean_width = WidestOf(means, "Mean");
-  std::string text =
-      "Conditions in ascending order of mean (means sharing a letter do not differ)\n\n";
-  text += Row({PadRight("Label", label_width), PadLeftTo("Mean", mean_width), "Letters"});
+  const std::size_t label_width = WidestOf(labels, words.label);
+  const std::size_t mean_width = WidestOf(means, words.mean);
+  std::string text = std::string(words.conditions) + "\n\n";
+  text += Row({PadRight(std::string(words.label), label_width),
+               PadLeftTo(std::string(words.mean), mean_width), std::string(words.letters)});
   for (std::size_t i = 0; i < labels.size(); ++i) {
     text += Row({PadRight(labels[i], label_width), PadLeftTo(means[i], mean_width), letters[i]});
   }
   return text;
 }
 
-std::string SubsetsList(const AnalysisResults& results) {
-  std::string text = "\nHomogeneous subsets\n\n";
-  if (!results.FTest.Significant) {
-    text += "  The omnibus F test is not significant: one subset holds every condition.\n";
-  }
+std::string SubsetsList(const AnalysisResults& results, const Words& words) {
+  std::string text = Heading(words.subsets);
+  if (!results.FTest.Significant) text += Indented(words.one_subset);
   const std::size_t letters_width = SubsetLetters(results.Subsets.size() - 1).size();
   for (std::size_t k = 0; k < results.Subsets.size(); ++k) {
     std::string members;
@@ -140,10 +192,10 @@ std::string FTestLine(const AnalysisResults& results) {
          ") = " + Decimals2(f.Statistic) + ", " + ApaP(f.P) + ", η² = " + eta + "\n\n";
 }
 
-std::string PairsTable(const AnalysisResults& results) {
-  std::string text = "\nPairs that differ\n\n";
+std::string PairsTable(const AnalysisResults& results, const Words& words) {
+  std::string text = Heading(words.pairs);
   const std::vector<Comparison> pairs = results.DifferingPairs();
-  if (pairs.empty()) return text + "  none\n";
+  if (pairs.empty()) return text + Indented(words.none);
   std::vector<std::string> lows, highs, qs, ps, adjusted;
   for (const Comparison& c : pairs) {
     lows.push_back(Shown(results.AtPosition(c.L).Label));
@@ -152,22 +204,24 @@ std::string PairsTable(const AnalysisResults& results) {
     ps.push_back(PCell(c.PUnadjusted));
     adjusted.push_back(PCell(c.PAdjusted));
   }
-  const std::size_t low_width = WidestOf(lows, "Lower");
-  const std::size_t high_width = WidestOf(highs, "Higher");
+  const std::size_t low_width = WidestOf(lows, words.lower);
+  const std::size_t high_width = WidestOf(highs, words.higher);
   const std::size_t q_width = WidestOf(qs, "q");
   const std::size_t p_width = WidestOf(ps, "p");
-  const std::size_t adjusted_width = WidestOf(adjusted, "p adjusted");
-  text += Row({PadRight("Lower", low_width), PadRight("Higher", high_width),
-               PadLeftTo("q", q_width), PadLeftTo("p", p_width),
-               PadLeftTo("p adjusted", adjusted_width)});
+  const std::size_t adjusted_width = WidestOf(adjusted, words.p_adjusted);
+  text += Row({PadRight(std::string(words.lower), low_width),
+               PadRight(std::string(words.higher), high_width), PadLeftTo("q", q_width),
+               PadLeftTo("p", p_width), PadLeftTo(std::string(words.p_adjusted), adjusted_width)});
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     text += Row({PadRight(lows[i], low_width), PadRight(highs[i], high_width),
                  PadLeftTo(qs[i], q_width), PadLeftTo(ps[i], p_width),
                  PadLeftTo(adjusted[i], adjusted_width)});
   }
   if (results.RangePValuesLeftOut) {
-    text += "\n  p-values of the ranges are left out above " +
-            formats::IntegerToText(kMaxConditionsForRangePValues) + " conditions.\n";
+    text += '\n';
+    text += Indented(std::string(words.left_out_before) +
+                     formats::IntegerToText(kMaxConditionsForRangePValues) +
+                     std::string(words.left_out_after));
   }
   return text;
 }
@@ -182,10 +236,11 @@ std::size_t DisplayWidth(std::string_view utf8) {
   }
 }
 
-std::string FormatSummary(const AnalysisResults& results) {
+std::string FormatSummary(const AnalysisResults& results, formats::Language language) {
   if (results.A < 1) return "";
-  return FTestLine(results) + ConditionsTable(results) + SubsetsList(results) +
-         PairsTable(results);
+  const Words& words = language == formats::Language::Japanese ? kJapanese : kEnglish;
+  return FTestLine(results) + ConditionsTable(results, words) + SubsetsList(results, words) +
+         PairsTable(results, words);
 }
 
 }  // namespace regwfq::analysis

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/user_message.h"
 #include "procedure/results.h"
 
 namespace regwfq::analysis {
@@ -15,7 +16,8 @@ std::size_t DisplayWidth(std::string_view utf8);
 
 // The readable summary of the results, UTF-8 with LF line ends: the conditions in ascending
 // order of mean with their letters, the homogeneous subsets, and the pairs that differ with
-// their q statistics; columns aligned by DisplayWidth.
-std::string FormatSummary(const AnalysisResults& results);
+// their q statistics; columns aligned by DisplayWidth, headings in `language`.
+std::string FormatSummary(const AnalysisResults& results,
+                          formats::Language language = formats::Language::English);
 
 }  // namespace regwfq::analysis

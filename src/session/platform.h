@@ -59,7 +59,8 @@ class Platform : public SearchHost {
   // The final message of a completed run, with the summary of its results as the details; a
   // window shows the results more fully (their figure) beside it.
   virtual void ShowFinalMessage(const std::string& text, const AnalysisResults& results) {
-    ShowMessageWithDetails(text, ShowsDetails() ? FormatSummary(results) : std::string());
+    ShowMessageWithDetails(
+        text, ShowsDetails() ? FormatSummary(results, MessageLanguage()) : std::string());
   }
 };
 

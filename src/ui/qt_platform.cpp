@@ -127,7 +127,7 @@ void QtPlatform::ShowFinalMessage(const std::string& text,
   KeepFloatState keep;
   ResultsMessage message{ApplicationTitle(),
                          QString::fromStdString(text),
-                         QString::fromStdString(analysis::FormatSummary(results)),
+                         QString::fromStdString(analysis::FormatSummary(results, MessageLanguage())),
                          &results,
                          kept_,
                          QString()};

@@ -75,6 +75,37 @@ TEST(SummaryTest, HowellIsListedWithLettersSubsetsAndPairs) {
   EXPECT_EQ(FormatSummary(Howell()), expected);
 }
 
+// The window's summary speaks Japanese, its columns aligned as the English ones.
+TEST(SummaryTest, InJapaneseForTheWindow) {
+  const std::string expected =
+      "F(4, 35) = 27.33, p < .001, η² = .76\n"
+      "\n"
+      "平均値の小さい順の条件 (同じ文字を持つ平均値の間には差がありません)\n"
+      "\n"
+      "  ラベル  平均値  文字\n"
+      "  MS           4  a\n"
+      "  MM          10  a\n"
+      "  SS          11  a\n"
+      "  SM          24  b\n"
+      "  McM         29  b\n"
+      "\n"
+      "等質なサブセット\n"
+      "\n"
+      "  a  MS, MM, SS\n"
+      "  b  SM, McM\n"
+      "\n"
+      "差のある対\n"
+      "\n"
+      "  小さい方  大きい方     q         p  調整済み p\n"
+      "  MS        SM          10  1.819E-7    1.819E-7\n"
+      "  MS        McM       12.5  1.898E-9    1.145E-9\n"
+      "  MM        SM           7  5.447E-5    9.079E-5\n"
+      "  MM        McM        9.5  5.201E-7    5.201E-7\n"
+      "  SS        SM         6.5  5.398E-5   0.0001349\n"
+      "  SS        McM          9  7.597E-7    1.266E-6\n";
+  EXPECT_EQ(FormatSummary(Howell(), formats::Language::Japanese), expected);
+}
+
 // Labels of 2, 4 and 6 columns (half-width kana, kanji, full-width letters): each column
 // starts at the same display column on every line.
 TEST(SummaryTest, JapaneseLabelsLineUpByDisplayWidth) {

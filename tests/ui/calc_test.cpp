@@ -221,10 +221,10 @@ TEST_F(CalcTest, ACompleteRunWritesTheReportShowsItsPathAndEndsTheApplication) {
   ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.boxes.back().text.toStdString();
   EXPECT_EQ(dialogs.boxes[0].text, "Calculation ended...Output File = " + Path("report.txt"));
   EXPECT_FALSE(dialogs.boxes[0].error);
-  // Its details show the F test and the groups: q = 3 for <1,2> reaches the critical 2.94, 0.5
-  // for <2,3> not.
+  // Its details show the F test and the groups, in the window's language: q = 3 for <1,2>
+  // reaches the critical 2.94, 0.5 for <2,3> not.
   const QString details = dialogs.boxes[0].details;
-  EXPECT_TRUE(details.startsWith("F(2, 21) = 3.58, p = .046, η² = .25\n\nConditions in ascending"))
+  EXPECT_TRUE(details.startsWith("F(2, 21) = 3.58, p = .046, η² = .25\n\n平均値の小さい順の条件"))
       << details.toStdString();
   EXPECT_TRUE(details.contains("\n  a  モルヒネ\n  b  MM, SS\n")) << details.toStdString();
   // Beside it, the results themselves for their figure.
