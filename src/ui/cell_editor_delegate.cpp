@@ -1,14 +1,11 @@
 #include "ui/cell_editor_delegate.h"
 
 #include <QAbstractItemView>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolTip>
 
-#include "ui/grid_clipboard.h"
 #include "ui/grid_input.h"
 #include "ui/string_grid.h"
 
@@ -49,13 +46,6 @@ bool CellEditorDelegate::eventFilter(QObject* object, QEvent* event) {
   if (editor != nullptr && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
-    if (key->matches(QKeySequence::Paste) && TakesWholeBlock(*editor)) {
-      // Nothing typed into an empty cell: no text for the block's first cell to join, so the
-      // block goes into the grid from here, as when no cell is being edited.
-      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-      PasteClipboard(*grid_);
-      return true;
-    }
     switch (key->key()) {
       case Qt::Key_Tab:
       case Qt::Key_Backtab:
@@ -81,11 +71,6 @@ bool CellEditorDelegate::eventFilter(QObject* object, QEvent* event) {
     }
   }
   return QStyledItemDelegate::eventFilter(object, event);
-}
-
-bool CellEditorDelegate::TakesWholeBlock(const QLineEdit& editor) const {
-  return text_at_open_ && text_at_open_->isEmpty() && editor.text().isEmpty() &&
-         IsBlock(QGuiApplication::clipboard()->text());
 }
 
 bool CellEditorDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

@@ -46,8 +46,9 @@ InputEditing::InputEditing(TForm1& form, UserDialogs& dialogs)
 
   for (QLineEdit* field : {form.AEdit, form.MSWGEdit, form.NEdit}) Guard(*field);
   StringGrid& grid = *form.StringGrid1;
-  if (grid.CellEditor() != nullptr) Guard(*grid.CellEditor());  // opened at start-up
-  connect(&grid, &StringGrid::EditorCreated, this, [this](QLineEdit* editor) { Guard(*editor); });
+  if (grid.CellEditor() != nullptr) GuardCell(*grid.CellEditor());  // opened at start-up
+  connect(&grid, &StringGrid::EditorCreated, this,
+          [this](QLineEdit* editor) { GuardCell(*editor); });
   connect(&grid, &StringGrid::CommandRefused, this, [this](const QString& message) {
     dialogs_.ShowMessage(&form_, ApplicationTitle(), message);
   });
@@ -56,6 +57,19 @@ InputEditing::InputEditing(TForm1& form, UserDialogs& dialogs)
 }
 
 void InputEditing::Guard(QLineEdit& edit) { new LineEditGuard(edit, *history_); }
+
+void InputEditing::GuardCell(QLineEdit& editor) {
+  auto* guard = new LineEditGuard(editor, *history_);
+  StringGrid& grid = *form_.StringGrid1;
+  guard->SetBlockPaste([&grid](const QString& text) {
+    // Nothing typed into an empty cell: no text for the block's first cell to join, so the
+    // block goes into the grid from here, as when no cell is being edited.
+    if (!grid.EditorOnEmptyCell() || !IsBlock(text)) return false;
+    grid.SetEditorMode(false);
+    if (const auto refusal = PasteBlock(grid, text)) emit grid.CommandRefused(*refusal);
+    return true;
+  });
+}
 
 void InputEditing::SetLocked(bool locked) {
   history_->SetLocked(locked);

@@ -29,6 +29,7 @@ class InputEditing : public QObject {
  private:
   void ShowGridMenu(const QPoint& at);
   void Guard(QLineEdit& edit);
+  void GuardCell(QLineEdit& editor);
 
   TForm1& form_;
   UserDialogs& dialogs_;

@@ -60,7 +60,9 @@ bool LineEditGuard::eventFilter(QObject* /*watched*/, QEvent* event) {
 
 void LineEditGuard::PasteFirstCell(QClipboard::Mode mode) {
   if (edit_.isReadOnly()) return;
-  edit_.insert(FirstCellOf(QGuiApplication::clipboard()->text(mode)));
+  const QString text = QGuiApplication::clipboard()->text(mode);
+  if (block_paste_ && block_paste_(text)) return;
+  edit_.insert(FirstCellOf(text));
 }
 
 void LineEditGuard::ShowMenu(const QPoint& global) {

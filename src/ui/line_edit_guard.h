@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QObject>
+#include <QString>
+#include <functional>
 
 class QLineEdit;
 class QPoint;
@@ -20,6 +22,10 @@ class LineEditGuard : public QObject {
  public:
   LineEditGuard(QLineEdit& edit, EditHistory& history);
 
+  // Offered a paste's text first: true when it took the paste itself (a cell editor hands a
+  // block on to the grid when there is no text to join), false to paste the first cell.
+  void SetBlockPaste(std::function<bool(const QString&)> paste) { block_paste_ = std::move(paste); }
+
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -28,6 +34,7 @@ class LineEditGuard : public QObject {
 
   QLineEdit& edit_;
   EditHistory& history_;
+  std::function<bool(const QString&)> block_paste_;
 };
 
 }  // namespace regwfq::ui

@@ -130,6 +130,12 @@ void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
   emit EditorClosed();
 }
 
+bool StringGrid::EditorOnEmptyCell() const {
+  if (!EditorMode()) return false;
+  const auto& at_open = static_cast<const CellEditorDelegate*>(itemDelegate())->TextAtOpen();
+  return at_open && at_open->isEmpty() && editor_->text().isEmpty();
+}
+
 bool StringGrid::EditorMode() const {
   return editor_ != nullptr && state() == QAbstractItemView::EditingState;
 }

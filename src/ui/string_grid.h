@@ -44,6 +44,9 @@ class StringGrid : public QTableWidget {
   void SetEditorMode(bool on);
   bool EditorMode() const;
   QLineEdit* CellEditor() const { return editor_; }
+  // The editor is open on a cell that was empty, and nothing has been typed into it yet (as at
+  // start-up): there is no text for a paste to join.
+  bool EditorOnEmptyCell() const;
 
   // The condition Enter appended past the last mean, while it is still the last one; 0 when
   // there is none. Any other change of the column count forgets it.

@@ -113,17 +113,20 @@ TEST_F(PasteTest, ABlockThatDoesNotFitIsRefusedAndChangesNothing) {
 // for editing with nothing typed yet (as at start-up) takes the whole block, since there is no
 // text to paste into.
 TEST_F(PasteTest, ACellBeingEditedTakesTheFirstCellUnlessNothingIsTyped) {
-  QApplication::clipboard()->setText("P\tQ\n5\t6\n");
+  QApplication::clipboard()->setText("P\tQ\tR\n5\t6\t7\n");
   TypeIntoCell(2, 1, "x");
   QTest::keySequence(grid->CellEditor(), QKeySequence::Paste);
   EXPECT_TRUE(grid->EditorMode());
   EXPECT_EQ(Conditions(), "A:1|xP:2");
 
-  grid->SetCell(1, 1, QString());
-  grid->SetCurrentCell(1, 1);
-  grid->SetEditorMode(true);
+  // The window as it starts, its editor open on the first label.
+  form = std::make_unique<TForm1>(dialogs);
+  form->show();
+  grid = form->StringGrid1;
+  ASSERT_TRUE(grid->EditorMode());
   QTest::keySequence(grid->CellEditor(), QKeySequence::Paste);
-  EXPECT_EQ(Conditions(), "P:5|Q:6");
+  EXPECT_EQ(Conditions(), "P:5|Q:6|R:7");
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(PasteTest, ASelectedBlockIsCopiedAndCutAsTabSeparatedLines) {
