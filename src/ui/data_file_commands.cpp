@@ -72,7 +72,7 @@ QString AnovaLines(const analysis::OneWayAnova& a) {
   return QString::fromUtf8("分散分析表:\n") + line("群間", a.ss_between, a.df_between) +
          QString::fromUtf8("、平均平方 ") + MeanText(a.ms_between) + QStringLiteral("、F = ") +
          MeanText(a.f) + QStringLiteral("\n") + line("群内", a.ss_within, a.df_within) +
-         QString::fromUtf8("、平均平方 (MSWG) ") + MeanText(a.ms_within) + QStringLiteral("\n") +
+         QString::fromUtf8("、平均平方 ") + MeanText(a.ms_within) + QStringLiteral(" (MSWG)\n") +
          line("全体", a.ss_total, a.df_total);
 }
 

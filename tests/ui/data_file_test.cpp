@@ -189,7 +189,7 @@ TEST_F(DataFileTest, LoadsACsvFileOfRawData) {
       // and the analysis of variance they give: SS 50/3 and 8/3 on 1 and 4 df, F = 25.
       "分散分析表:\n"
       "群間  平方和 16.6666666666667、自由度 1、平均平方 16.6666666666667、F = 25\n"
-      "群内  平方和 2.66666666666667、自由度 4、平均平方 (MSWG) 0.666666666666667\n"
+      "群内  平方和 2.66666666666667、自由度 4、平均平方 0.666666666666667 (MSWG)\n"
       "全体  平方和 19.3333333333333、自由度 5")))
       << dialogs.boxes[0].text.toStdString();
   EXPECT_EQ(form->MSWGEdit->text(), "0.666666666666666666685");
