@@ -22,7 +22,7 @@ Extended Guarded(Fn&& fn) {
   try {
     return fn();
   } catch (const std::exception&) {
-    throw EMathError("F 分布の値を計算できませんでした.");
+    ThrowMathError(formats::MessageId::FValueFailed);
   }
 }
 
@@ -97,7 +97,7 @@ Extended UpperQuantile(const f_distribution& d, Extended alpha, Extended complem
   }
   const Extended x = std::exp(yBest);
   if (!std::isfinite(x) || !(x > 0) || best > 1e-10L) {
-    throw EMathError("F 分布の分位点が見つかりませんでした.");
+    ThrowMathError(formats::MessageId::FQuantileNotFound);
   }
   return x;
 }

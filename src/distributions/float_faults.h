@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "formats/user_message.h"
+
 namespace regwfq::distributions {
 
 // A floating-point fault (overflow, invalid operation, division by zero) or a numerical search
@@ -10,6 +12,10 @@ class EMathError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Throws EMathError carrying the message `id` of formats' table: English in what(), for
+// regwfq-cli, and Japanese for the window.
+[[noreturn]] void ThrowMathError(formats::MessageId id);
 
 // The searches watch the <cfenv> sticky flags instead of trapping: no signal handler, the same
 // behaviour headless and in the window app, and the fault surfaces at a known point as an

@@ -24,7 +24,7 @@ std::vector<Extended> PanelEnds(Extended a, Extended b,
     Extended step = width(x);
     step = std::min(step, width(std::min(b, x + step)));
     if (!(step > 0) || ends.size() > kMaxPanels) {
-      throw EMathError("数値積分の区間を決められませんでした.");
+      ThrowMathError(formats::MessageId::IntegralInterval);
     }
     x = x + step >= b - 0.25L * step ? b : x + step;
     ends.push_back(x);

@@ -140,7 +140,7 @@ RangeTailIntegral::RangeTailIntegral(std::int32_t r, RangeTail tail, double wMin
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
   for (double w : ws) ExtendZRange(r, tail, w, lo, hi);
-  if (!(lo < hi)) throw EMathError("範囲の分布の積分区間を決められませんでした.");
+  if (!(lo < hi)) ThrowMathError(formats::MessageId::RangeInterval);
   const std::vector<Extended> ends = PanelEnds(
       lo, hi, [&](Extended z) { return PanelWidth(r, tail, ws, static_cast<double>(z)); });
   const QuadratureNodes nodes = NodesOnPanels(ends);
@@ -240,7 +240,7 @@ double SolveRangePoint(const RangeTailIntegral& integral, double prob, double lo
   const auto h = [&](double y) { return sign * (Log(integral.At(std::exp(y))) - Log(prob)); };
   double ya = Log(lo), yb = Log(hi);
   double ha = h(ya), hb = h(yb);
-  if (!(ha <= 0 && hb >= 0)) throw EMathError("範囲の分布の点を囲めませんでした.");
+  if (!(ha <= 0 && hb >= 0)) ThrowMathError(formats::MessageId::RangeBracket);
   int side = 0;
   for (int step = 0; step < 200 && yb - ya > tol; ++step) {
     double y = yb - hb * (yb - ya) / (hb - ha);

@@ -233,7 +233,7 @@ void StudentizedIntegral::Fill(const std::vector<Extended>& x, RangeTail tail, d
 
 void StudentizedIntegral::Evaluate(std::vector<Extended> x, const std::vector<Extended>& weight,
                                    Extended gOne, const std::function<void()>& checkpoint) {
-  if (x.empty()) throw EMathError("数値積分の区間を決められませんでした.");
+  if (x.empty()) ThrowMathError(formats::MessageId::IntegralInterval);
   // The range's tail is needed only where it is not 1 to working precision.
   const double first = static_cast<double>(x.front());
   const double past = std::nextafter(static_cast<double>(x.back()), 1e300);

@@ -120,7 +120,7 @@ Extended Search(const studentized_range& d, const Side& side, const QuantileSear
     if (hb == 0) return interval.high;
     return Newton(integral, side, ya, ha, yb, hb, hooks);
   }
-  throw EMathError("スチューデント化された範囲の分位点が見つかりませんでした.");
+  ThrowMathError(formats::MessageId::QQuantileNotFound);
 }
 
 // The tail at one q: a first integral sized by a lower bound of the result, a second by the

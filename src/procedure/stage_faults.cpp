@@ -13,7 +13,7 @@ void CheckStageFaults(const formats::UserMessage& what) {
     distributions::CheckFloatFaults();
   } catch (const distributions::EMathError& e) {
     throw formats::WithMessage<distributions::EMathError>(
-        formats::UserMessage(formats::MessageId::StageFault, {e.what(), what}));
+        formats::UserMessage(formats::MessageId::StageFault, {formats::ErrorMessage(e), what}));
   }
 }
 

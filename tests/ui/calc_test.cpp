@@ -85,6 +85,9 @@ TEST_F(CalcTest, ErrorsThatEndTheRunAreShownWithTheErrorDisplay) {
       {"alpha below what the searches reach", "32", "1E-19", "r.txt",
        "有意水準 1E-21 が、計算できる下限 1E-20 (1E-18 %) を下回っています。Alpha(%) を 1E-18 "
        "以上にしてください."},
+      {"alpha above what the searches reach", "32", "99.99999", "r.txt",
+       "有意水準 0.9999999 が、計算できる上限 0.999999 (99.9999 %) を超えています。Alpha(%) を "
+       "99.9999 以下にしてください."},
       {"report in a missing folder", "32", "5", "missing/r.txt", "不正なファイル名です."},
   };
   TypeSmallAnalysis();
