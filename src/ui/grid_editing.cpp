@@ -51,7 +51,10 @@ bool IsBlankAppended(const StringGrid& grid) {
 }
 
 void DropBlankAppended(StringGrid& grid) {
-  if (!IsBlankAppended(grid) || grid.ColCount() <= 2) return;
+  if (!IsBlankAppended(grid) || grid.ColCount() <= 2) {
+    grid.MarkAppended(0);  // left with something typed in it: an ordinary condition from now on
+    return;
+  }
   grid.SetColCount(grid.ColCount() - 1);
   RenumberHeaders(grid);
 }

@@ -108,6 +108,15 @@ TEST_F(GridInputTest, ABlankConditionAppendedByEnterGoesWhenLeft) {
       {"a click on another field", [&] { form->NEdit->setFocus(); }, 2},
       {"Enter twice more: no second one", [&] { Key(Qt::Key_Return); Key(Qt::Key_Return); }, 3},
       {"a label typed into it", [&] { Keys("C"); Key(Qt::Key_Return, Qt::ShiftModifier); }, 3},
+      {"a label typed into it, then cleared after it was left",
+       [&] {
+         Keys("C");
+         Key(Qt::Key_Return, Qt::ShiftModifier);
+         Select(3, 1);
+         Key(Qt::Key_Delete);
+         Key(Qt::Key_Left);
+       },
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
