@@ -36,6 +36,8 @@ constexpr MessageTexts kTexts[] = {
     {MessageId::ItsRawObservations, "its raw observations", "その CSV ファイルの生データ"},
     {MessageId::TheDataFileToSave, "The data file {0}", "保存先のデータファイル {0}"},
     {MessageId::TheDataFile, "the data file", "データファイル"},
+    {MessageId::TheFigureFile, "The figure's file {0}", "図のファイル {0}"},
+    {MessageId::TheFigure, "the figure", "図"},
 
     {MessageId::DataFileLine, "Line {0} of the data file: {1}", "データファイルの {0} 行目: {1}"},
     {MessageId::DataFileEndsBeforeCount,

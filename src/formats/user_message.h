@@ -34,6 +34,8 @@ enum class MessageId {
   ItsRawObservations,
   TheDataFileToSave,
   TheDataFile,
+  TheFigureFile,
+  TheFigure,
   // The data file
   DataFileLine,
   DataFileEndsBeforeCount,

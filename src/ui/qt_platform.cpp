@@ -132,7 +132,8 @@ void QtPlatform::ShowFinalMessage(const std::string& text,
                          kept_,
                          QString()};
   if (!report_.empty()) {
-    message.kept.push_back({report_, "the report, " + report_, "the report"});
+    message.kept.push_back({report_, {formats::MessageId::TheReportFile, {report_}},
+                            formats::UserMessage(formats::MessageId::TheReport)});
     message.figure_name =
         QString::fromStdString(std::filesystem::path(report_).replace_extension(".svg").string());
   }

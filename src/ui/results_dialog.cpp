@@ -15,6 +15,7 @@
 #include "figure/figure_render.h"
 #include "formats/errors.h"
 #include "formats/replacing_file.h"
+#include "formats/user_message.h"
 #include "ui/design_font.h"
 #include "ui/figure_view.h"
 #include "ui/window_geometry.h"
@@ -82,25 +83,25 @@ void ResultsDialog::showEvent(QShowEvent* event) {
 QWidget* ResultsDialog::MakeChoices() {
   auto* choices = new QWidget(this);
   const figure::FigureOptions defaults;
-  error_bars_ = Choice(choices, "ErrorBarsBox", {"±1 SE", "95% confidence interval"}, 0);
-  marks_ = Choice(choices, "MeansBox", {"Points", "Bars"}, 0);
-  width_ = Choice(choices, "WidthBox", {"8.5 cm (one column)", "17.5 cm (two columns)"},
+  error_bars_ = Choice(choices, "ErrorBarsBox", {"±1 SE", "95% 信頼区間"}, 0);
+  marks_ = Choice(choices, "MeansBox", {"点", "棒"}, 0);
+  width_ = Choice(choices, "WidthBox", {"8.5 cm (1 段組)", "17.5 cm (2 段組)"},
                   results_.A > 20 ? 1 : 0);
   x_label_ = new QLineEdit(QString::fromStdString(defaults.x_label), choices);
   x_label_->setObjectName("XLabelEdit");
   y_label_ = new QLineEdit(QString::fromStdString(defaults.y_label), choices);
   y_label_->setObjectName("YLabelEdit");
-  auto* save = new QPushButton("Save Figure...", choices);
+  auto* save = new QPushButton("図を保存...", choices);
   save->setObjectName("SaveFigureButton");
   saved_ = new QLabel(choices);
   saved_->setObjectName("SavedText");
   auto* form = new QFormLayout(choices);
   form->setContentsMargins(0, 0, 0, 0);
-  form->addRow("Error bars", error_bars_);
-  form->addRow("Means", marks_);
-  form->addRow("Width", width_);
-  form->addRow("X label", x_label_);
-  form->addRow("Y label", y_label_);
+  form->addRow("エラーバー", error_bars_);
+  form->addRow("平均値", marks_);
+  form->addRow("幅", width_);
+  form->addRow("X 軸のラベル", x_label_);
+  form->addRow("Y 軸のラベル", y_label_);
   form->addRow(save, saved_);
   for (QComboBox* box : {error_bars_, marks_, width_}) {
     connect(box, &QComboBox::currentIndexChanged, this, &ResultsDialog::Redraw);
@@ -133,25 +134,27 @@ void ResultsDialog::Redraw() {
 
 void ResultsDialog::SaveFigure() {
   const std::optional<QString> chosen =
-      dialogs_.ChooseFile(this, FileDialogKind::Save, "Save Figure", suggested_);
+      dialogs_.ChooseFile(this, FileDialogKind::Save, "図を保存する", suggested_,
+                          {"図 (*.svg *.pdf *.png)", "すべてのファイル (*)"});
   if (!chosen) return;
   suggested_ = *chosen;
   if (const std::optional<QString> failure = WriteFigure(*chosen)) {
     dialogs_.ShowError(this, windowTitle(), *failure);
     return;
   }
-  saved_->setText("Saved as " + *chosen);
+  saved_->setText("保存しました: " + *chosen);
 }
 
 std::optional<QString> ResultsDialog::WriteFigure(const QString& path) const {
   const std::string name = path.toStdString();
   const std::optional<figure::FileFormat> format = figure::FormatOfFile(name);
   if (!format) {
-    return "The figure's file name must end in .svg, .pdf or .png: " + path;
+    return "図のファイル名は .svg、.pdf、.png のいずれかで終わらなければなりません: " + path;
   }
-  if (const auto refusal =
-          formats::SameFileRefusal(kept_, {{name, "The figure's file " + name, "the figure"}})) {
-    return QString::fromStdString(*refusal);
+  const formats::NamedFile figure{name, {formats::MessageId::TheFigureFile, {name}},
+                                  formats::UserMessage(formats::MessageId::TheFigure)};
+  if (const auto refusal = formats::SameFileRefusalMessage(kept_, {figure})) {
+    return QString::fromStdString(refusal->Japanese());
   }
   try {
     const std::string bytes =
@@ -160,7 +163,9 @@ std::optional<QString> ResultsDialog::WriteFigure(const QString& path) const {
     file.File().WriteRaw(bytes);
     file.Commit();
   } catch (const std::exception& e) {
-    return QString::fromStdString(name + ": " + formats::ErrorDisplayText(e.what()));
+    return QString::fromStdString(
+        name + ": " +
+        formats::ErrorDisplayText(formats::ErrorText(e, formats::Language::Japanese)));
   }
   return std::nullopt;
 }

@@ -91,7 +91,7 @@ TEST_F(ResultsDialogTest, SavesTheFigureInTheFormatOfTheName) {
                                     {"f.pdf", "%PDF-"}}) {
     Save(Path(name));
     EXPECT_EQ(ReadBytes(dir / name).substr(0, start.size()), start);
-    EXPECT_EQ(dialog->findChild<QLabel*>("SavedText")->text(), "Saved as " + Path(name));
+    EXPECT_EQ(dialog->findChild<QLabel*>("SavedText")->text(), "保存しました: " + Path(name));
   }
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(dialogs.file_requests.front().offered_name, Path("r.svg"));
@@ -101,15 +101,19 @@ TEST_F(ResultsDialogTest, SavesTheFigureInTheFormatOfTheName) {
 // Nothing the user keeps is replaced, and a name the figure cannot take is said so.
 TEST_F(ResultsDialogTest, ARefusedOrFailedSaveIsShownAndChangesNoFile) {
   std::ofstream(dir / "data.pdf", std::ios::binary) << "kept";
-  Open(ThreeConditions(),
-       {{(dir / "data.pdf").string(), "the file loaded, data.pdf", "the loaded file"}});
+  const std::string data = (dir / "data.pdf").string();
+  Open(ThreeConditions(), {{data, {formats::MessageId::TheFileLoaded, {data}},
+                            formats::UserMessage(formats::MessageId::TheLoadedFile)}});
   const auto before = FolderContents(dir.path());
   struct Case {
     std::string name;
     const char* says;
   };
-  for (const Case& c : {Case{"data.pdf", "is the same file as the file loaded, data.pdf"},
-                        Case{"f.jpg", "must end in .svg, .pdf or .png"},
+  // In the window's language, naming both files.
+  const std::string same = "図のファイル " + data + " は、読み込んだファイル " + data +
+                           " と同じファイルです。読み込んだファイルが図で置き換えられてしまいます。";
+  for (const Case& c : {Case{"data.pdf", same.c_str()},
+                        Case{"f.jpg", "で終わらなければなりません: "},
                         Case{"missing/f.svg", "missing/f.svg: "}}) {
     dialogs.boxes.clear();
     Save(Path(c.name));
