@@ -21,6 +21,9 @@ packages=(
   help2man                           # the man pages, from the programs' --help
   dpkg-dev lintian                   # the .deb (dpkg-shlibdeps) and its check
   desktop-file-utils appstream       # checks of the desktop entry and the AppStream metainfo
+  ccache                             # a compiler cache: a machine that keeps it builds faster
+  clang libclang-rt-14-dev           # libFuzzer and its sanitizers for the readers' fuzz targets
+  clang-tidy                         # the static checks of .clang-tidy
 )
 if [[ "${1:-}" != "--ci" ]]; then
   packages+=(
