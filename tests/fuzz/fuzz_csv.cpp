@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/csv_reader.h"
-#include "analysis/decimal_value.h"
 #include "formats/cp932.h"
 #include "formats/errors.h"
+#include "inputs/csv_reader.h"
+#include "inputs/decimal_value.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/data_file.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
+#include "inputs/data_file.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/regwfq-fuzz.XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/regwfq-fuzz.XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder_ = pattern;
   }

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "analysis/raw_conditions.h"
-#include "analysis/raw_data.h"
 #include "formats/cp932.h"
 #include "formats/errors.h"
+#include "inputs/raw_conditions.h"
+#include "inputs/raw_data.h"
 
 namespace {
 
