@@ -142,8 +142,9 @@ int RunAnalysisOf(analysis::DataFileContents contents, const Options& options,
   analysis::CalcOutcome outcome;
   analysis::AnalysisResults results;
   try {
-    // The results (and their p-values, which cost time) only for the JSON and the summary.
-    const bool shown = options.summary || outputs.Json() != nullptr;
+    // The results (and their p-values, which cost time) only for what shows them: the JSON, the
+    // summary and the figure.
+    const bool shown = options.summary || outputs.Json() != nullptr || outputs.Plot() != nullptr;
     outcome = analysis::RunCalcCommand(input, platform, shown ? &results : nullptr);
     if (progress) progress->Clear();
     if (outcome == analysis::CalcOutcome::Completed && outputs.Json() != nullptr) {

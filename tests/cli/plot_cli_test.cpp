@@ -40,6 +40,16 @@ TEST(PlotCliTest, WritesTheFigureInTheFormatOfItsExtension) {
   }
 }
 
+// A figure asked for alone, without the JSON or the summary, still has the results to draw.
+TEST(PlotCliTest, AFigureAloneIsDrawn) {
+  CliSandbox sandbox;
+  WriteBytes(sandbox / "d.txt", kHowell);
+  const CliResult result = sandbox.Run({"d.txt", "--output", "r.txt", "--plot", "fig.svg"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadBytes(sandbox / "fig.svg").substr(0, 5), "<?xml");
+}
+
 // The figure's marks as drawn, in the order drawn (ascending means).
 struct DrawnMarks {
   std::vector<const SvgPath*> error_bars, points, subset_lines;
