@@ -17,8 +17,7 @@
 #include "cli_options.h"
 #include "cli_outputs.h"
 #include "cli_raw.h"
-#include "figure/figure_model.h"
-#include "figure/figure_render.h"
+#include "figure_module.h"
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "formats/same_file.h"
@@ -116,9 +115,8 @@ bool DrawPlot(const analysis::AnalysisResults& results, const Options& options,
               cli::RunOutputs& outputs) {
   if (outputs.Plot() == nullptr) return true;
   try {
-    outputs.Plot()->File().WriteRaw(
-        figure::RenderFigure(figure::BuildFigure(results, options.figure), options.plot_format));
-  } catch (const std::exception& e) {  // a FigureError, or memory running out
+    outputs.Plot()->File().WriteRaw(cli::FigureFile(results, options.figure, options.plot_format));
+  } catch (const std::exception& e) {  // the module's message, or memory running out
     std::cerr << *options.plot << ": " << formats::ErrorDisplayText(e.what()) << '\n';
     return false;
   }
