@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -48,6 +50,29 @@ TEST(PlotCliTest, AFigureAloneIsDrawn) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadBytes(sandbox / "fig.svg").substr(0, 5), "<?xml");
+}
+
+// A regwfq-cli whose figure module is missing says so and writes nothing, the report included;
+// runs without --plot never need the module.
+TEST(PlotCliTest, AMissingFigureModuleIsNamedAndNothingIsWritten) {
+  CliSandbox sandbox;
+  std::filesystem::create_directory(sandbox / "bin");
+  std::filesystem::copy_file(REGWFQ_CLI_PATH, sandbox / "bin/regwfq-cli");
+  WriteBytes(sandbox / "d.txt", kHowell);
+  const auto run = [&](const std::string& args) {
+    return std::system(("cd " + ShellQuoted(sandbox.dir().string()) + " && bin/regwfq-cli d.txt " +
+                        args + " >out.txt 2>err.txt")
+                           .c_str());
+  };
+  const int failed = run("--output r.txt --plot fig.svg");
+  EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) == 1);
+  EXPECT_NE(ReadBytes(sandbox / "err.txt").find("cannot load the figure's module"),
+            std::string::npos)
+      << ReadBytes(sandbox / "err.txt");
+  EXPECT_FALSE(std::filesystem::exists(sandbox / "r.txt"));
+  EXPECT_FALSE(std::filesystem::exists(sandbox / "fig.svg"));
+  EXPECT_EQ(run("--output r.txt"), 0) << ReadBytes(sandbox / "err.txt");
+  EXPECT_FALSE(ReadBytes(sandbox / "r.txt").empty());
 }
 
 // The figure's marks as drawn, in the order drawn (ascending means).
