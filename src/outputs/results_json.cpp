@@ -129,9 +129,12 @@ std::string ResultsToJson(const AnalysisResults& results) {
   json["conditions"] = Conditions(results);
   json["f_test"] = FTest(results);
   json["p_floor"] = Number(kPValueFloor);
-  if (results.RangePValuesLeftOut) {
+  if (results.UnadjustedPValuesLeftOut) {
     json["p_note"] = "p_unadjusted and p_adjusted are left out above " +
-                     formats::IntegerToText(kMaxConditionsForRangePValues) + " conditions";
+                     formats::IntegerToText(kMaxConditionsForUnadjustedPValues) + " conditions";
+  } else if (results.AdjustedPValuesLeftOut) {
+    json["p_note"] = "p_adjusted is left out above " +
+                     formats::IntegerToText(kMaxConditionsForAdjustedPValues) + " conditions";
   }
   json["ranges"] = Ranges(results);
   json["comparisons"] = Comparisons(results);

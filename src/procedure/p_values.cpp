@@ -91,16 +91,24 @@ void InheritFromHolders(const RangeIndex& index, const std::vector<RangeStatisti
 }
 
 // An upper bound of P(Q(t, ν) > q) for range k and a size t below its own: the tail of its
-// own size at q, and the tail at its own size of any range of t means inside it (whose q is
-// no larger).
+// own size at q, the tail at its own size of any range of t means inside it (whose q is no
+// larger), and t(t − 1)/2 times the tail of two means (a range of t exceeds q only where one of
+// its pairs does), which is close in the far tail where the others are loose.
 Extended SmallerSizeBound(const std::vector<RangeStatistic>& ranges, const RangeIndex& index,
-                          const std::vector<Extended>& own, std::size_t k, std::int32_t t) {
-  Extended bound = AtMost(own[k]);
+                          const std::vector<Extended>& own, std::size_t k, std::int32_t t,
+                          std::int32_t nu) {
+  const Extended pairs = static_cast<Extended>(t) * (t - 1) / 2;
+  Extended bound = std::min(AtMost(own[k]),
+                            pairs * AtMost(distributions::PairUpperTail(nu, ranges[k].Q)));
   for (std::int32_t L = ranges[k].L; L + t - 1 <= ranges[k].R; ++L) {
     const std::int64_t inner = index.Of(L, L + t - 1);
     if (inner >= 0) bound = std::min(bound, AtMost(own[static_cast<std::size_t>(inner)]));
   }
   return bound;
+}
+
+PValue Shown(Extended p) {
+  return p >= kPValueFloor ? PValue{p, PValueKind::Exact} : PValue{p, PValueKind::BelowFloor};
 }
 
 }  // namespace
@@ -119,9 +127,11 @@ PValue FTestPValue(std::int32_t df1, std::int32_t df2, Extended f) {
 std::vector<RangePValue> RangePValues(std::int32_t a, std::int32_t nu, Extended p_f,
                                       const std::vector<RangeStatistic>& ranges) {
   std::vector<RangePValue> result(ranges.size());
-  if (a > kMaxConditionsForRangePValues || a < 2) return result;
-  const RangeIndex index(a, ranges);
+  if (a > kMaxConditionsForUnadjustedPValues || a < 2) return result;
   const std::vector<Extended> own = OwnTails(a, nu, ranges);
+  for (std::size_t k = 0; k < ranges.size(); ++k) result[k].Unadjusted = Shown(own[k]);
+  if (a > kMaxConditionsForAdjustedPValues) return result;
+  const RangeIndex index(a, ranges);
   const std::vector<std::size_t> order = LargestFirst(ranges);
 
   // What is known of each range's adjusted p-value before the sizes below its own: the F test,
@@ -136,27 +146,27 @@ std::vector<RangePValue> RangePValues(std::int32_t a, std::int32_t nu, Extended 
   std::vector<Extended> known = found;
   InheritFromHolders(index, ranges, order, known);
 
-  // A smaller size's term is integrated only where its bound could exceed what is known.
-  for (std::int32_t t = 2; t <= a - 1; ++t) {
+  // A smaller size's term is integrated only where its bound could exceed what is known. The
+  // sizes just below a range's own tend to give the larger terms, so the sizes go downwards and
+  // what each finds is passed on to the ranges inside before the next is bounded.
+  for (std::int32_t t = a - 1; t >= 2; --t) {
     std::vector<std::size_t> need;
     for (std::size_t k = 0; k < ranges.size(); ++k) {
       if (SizeOf(ranges[k]) <= t) continue;
-      const Extended bound = LevelInverse(SmallerSizeBound(ranges, index, own, k, t), t, a);
+      const Extended bound = LevelInverse(SmallerSizeBound(ranges, index, own, k, t, nu), t, a);
       if (bound > known[k]) need.push_back(k);
     }
+    if (need.empty()) continue;
     const std::vector<Extended> tails = TailsAt(t, nu, ranges, need);
     for (std::size_t i = 0; i < need.size(); ++i) {
       found[need[i]] = std::max(found[need[i]], LevelInverse(AtMost(tails[i]), t, a));
     }
+    known = found;
+    InheritFromHolders(index, ranges, order, known);
   }
-  InheritFromHolders(index, ranges, order, found);
+  found = known;
 
-  for (std::size_t k = 0; k < ranges.size(); ++k) {
-    const bool ownBelow = !(own[k] >= kPValueFloor);
-    result[k].Unadjusted = {own[k], ownBelow ? PValueKind::BelowFloor : PValueKind::Exact};
-    const bool adjustedBelow = !(found[k] >= kPValueFloor);
-    result[k].Adjusted = {found[k], adjustedBelow ? PValueKind::BelowFloor : PValueKind::Exact};
-  }
+  for (std::size_t k = 0; k < ranges.size(); ++k) result[k].Adjusted = Shown(found[k]);
   return result;
 }
 

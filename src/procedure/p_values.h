@@ -11,10 +11,11 @@ namespace regwfq::analysis {
 // relative precision down to 1e-300, and an adjusted p-value built of tails below that is at
 // most a/2·1e-300.
 inline constexpr Extended kPValueFloor = 1e-290L;
-// The ranges' p-values need every range's tail at each size up to its own: measured, 0.5 s of
-// CPU for 30 conditions and 8 s for 60 (a run's own searches: 0.07 s and 0.11 s). Beyond this
-// many conditions they are left out.
-inline constexpr std::int32_t kMaxConditionsForRangePValues = 30;
+// The adjusted p-values need every range's tail at each size up to its own; beyond this many
+// conditions they are left out (measured: see the README).
+inline constexpr std::int32_t kMaxConditionsForAdjustedPValues = 30;
+// The unadjusted ones need one tail a range; beyond this many conditions they are left out too.
+inline constexpr std::int32_t kMaxConditionsForUnadjustedPValues = 100;
 
 enum class PValueKind : std::uint8_t { Exact, BelowFloor, LeftOut };
 

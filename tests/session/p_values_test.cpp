@@ -2,12 +2,16 @@
 // adjusted p-value must be the alpha at which the run's own verdict on that range turns SIG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/fakes.h"
+#include "distributions/studentized_range.h"
+#include "procedure/p_values.h"
 #include "common/temp_dir.h"
 #include "procedure/results.h"
 #include "session/calc_command.h"
@@ -85,6 +89,74 @@ TEST(PValuesTest, AdjustedPValuesOfRandomDataSets) {
     }
     SCOPED_TRACE(a);
     ExpectAdjustedPValuesAreTheTurningAlphas(data);
+  }
+}
+
+// The adjusted p-values skip every term that a bound shows cannot matter; here each is formed
+// in full, from one-at-a-time tails: the largest of P(F > F_obs) and, over the ranges holding
+// it (itself included), of the level-inverse of each size's tail up to that range's own.
+TEST(PValuesTest, AdjustedPValuesAreTheLargestOfEveryTerm) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> mean(10, 16);
+  DataSet data{"2", "4", {}};
+  const int a = 12;
+  for (int i = 0; i < a; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", mean(random));
+    data.conditions.push_back({std::to_string(i), text});
+  }
+  const AnalysisResults r = RunAt(data, "5");
+  ASSERT_TRUE(r.FTest.Significant);
+  std::vector<Extended> own_terms;  // of each range, over the sizes up to its own
+  for (const Comparison& h : r.Comparisons) {
+    Extended most = 0;
+    for (std::int32_t t = 2; t <= std::min(h.R - h.L + 1, a - 1); ++t) {
+      most = std::max(most, LevelInverse(distributions::sf({t, r.Nu}, h.Q), t, a));
+    }
+    own_terms.push_back(most);
+  }
+  for (const Comparison& k : r.Comparisons) {
+    Extended expected = r.FTest.P.Value;
+    for (std::size_t h = 0; h < r.Comparisons.size(); ++h) {
+      if (r.Comparisons[h].L <= k.L && r.Comparisons[h].R >= k.R) {
+        expected = std::max(expected, own_terms[h]);
+      }
+    }
+    ASSERT_EQ(k.PAdjusted.Kind, PValueKind::Exact);
+    EXPECT_LT(std::fabs(k.PAdjusted.Value / expected - 1), 1e-11L) << k.L << ".." << k.R;
+  }
+}
+
+// Above kMaxConditionsForAdjustedPValues conditions every range keeps its unadjusted p-value
+// (here against the tail of the one-at-a-time integral, a separate path) and the adjusted ones
+// are left out; above kMaxConditionsForUnadjustedPValues both are.
+TEST(PValuesTest, ManyConditionsLeaveOutTheAdjustedAndThenEveryRangesPValue) {
+  std::mt19937 random(77);
+  std::uniform_real_distribution<double> mean(10, 20);
+  for (const int a : {kMaxConditionsForAdjustedPValues + 1, kMaxConditionsForUnadjustedPValues + 1}) {
+    SCOPED_TRACE(a);
+    DataSet data{"12.5", "8", {}};
+    for (int i = 0; i < a; ++i) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.3f", mean(random));
+      data.conditions.push_back({std::to_string(i), text});
+    }
+    const AnalysisResults r = RunAt(data, "5");
+    ASSERT_TRUE(r.FTest.Significant);
+    EXPECT_TRUE(r.AdjustedPValuesLeftOut);
+    const bool unadjusted = a <= kMaxConditionsForUnadjustedPValues;
+    EXPECT_EQ(r.UnadjustedPValuesLeftOut, !unadjusted);
+    for (std::size_t k = 0; k < r.Comparisons.size(); k += unadjusted ? 7 : 1) {
+      const Comparison& c = r.Comparisons[k];
+      EXPECT_EQ(c.PAdjusted.Kind, PValueKind::LeftOut);
+      if (!unadjusted) {
+        EXPECT_EQ(c.PUnadjusted.Kind, PValueKind::LeftOut);
+        continue;
+      }
+      ASSERT_EQ(c.PUnadjusted.Kind, PValueKind::Exact);
+      const Extended tail = distributions::sf({c.R - c.L + 1, r.Nu}, c.Q);
+      EXPECT_LT(std::fabs(c.PUnadjusted.Value / tail - 1), 1e-12L) << c.L << ".." << c.R;
+    }
   }
 }
 
