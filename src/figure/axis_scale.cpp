@@ -1,3 +1,4 @@
+#include "formats/number_text.h"
 #include "figure/axis_scale.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::vector<double> TickValues(double low, double high, double step) {
 
 std::string Significant(double x, int digits, bool drop_leading_zero) {
   const int magnitude = x == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::abs(x))));
-  std::string text = Fixed(x, std::clamp(digits - 1 - magnitude, 0, 15));
+  std::string text = formats::FixedText(x, std::clamp(digits - 1 - magnitude, 0, 15));
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();

@@ -1,3 +1,4 @@
+#include "formats/number_text.h"
 #include "figure/figure_model.h"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ bool Builder::LayOutPage() {
 void Builder::CheckHeight() const {
   if (m_.height <= kMaximumSizeCm * kPointsPerCm + 1e-9) return;
   throw FigureError("The figure of " + std::to_string(results_.Subsets.size()) +
-                    " subsets would be " + Fixed(std::ceil(m_.height / kPointsPerCm), 0) +
+                    " subsets would be " + formats::FixedText(std::ceil(m_.height / kPointsPerCm), 0) +
                     " cm tall, more than " + Significant(kMaximumSizeCm, 3) + " cm");
 }
 
@@ -212,7 +213,7 @@ double Builder::WidestTickText() const {
   const int decimals = StepDecimals(step);
   double widest = 0;
   for (const double v : {values_.least - span, values_.most + span}) {
-    widest = std::max(widest, Block(Fixed(v, decimals), sizes_.base, 0, TextAlign::Right).width);
+    widest = std::max(widest, Block(formats::FixedText(v, decimals), sizes_.base, 0, TextAlign::Right).width);
   }
   return widest;
 }
@@ -254,7 +255,7 @@ void Builder::LayOutRows() {
       const double needed = (m_.height - plot_height + least_plot) / kPointsPerCm;
       throw FigureError("A height of " + Significant(options_.height_cm, 3) +
                         " cm leaves too little room for the plot beside the texts; give at least " +
-                        Fixed(std::ceil(needed * 10) / 10, 1) + " cm");
+                        formats::FixedText(std::ceil(needed * 10) / 10, 1) + " cm");
     }
   } else {
     m_.height = m_.plot_top + plot_height + below_plot;
@@ -291,7 +292,7 @@ void Builder::PlaceTicks() {
   for (const double v : TickValues(axis_min_, axis_max, step_)) {
     const double y = Y(v);
     m_.ticks.push_back({m_.plot_left - kTickLength, y, m_.plot_left, y});
-    TextBlock text = Block(Fixed(v, decimals), sizes_.base, 0, TextAlign::Right);
+    TextBlock text = Block(formats::FixedText(v, decimals), sizes_.base, 0, TextAlign::Right);
     text.x = m_.plot_left - kTickLength - 2 - text.width;
     text.y = y - text.height / 2;
     m_.tick_labels.push_back(std::move(text));

@@ -1,10 +1,10 @@
 #include "figure/figure_statistics.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "distributions/f_distribution.h"
-#include "distributions/float_faults.h"
+#include "formats/number_text.h"
+#include "procedure/p_values.h"
 
 namespace regwfq::figure {
 
@@ -20,55 +20,15 @@ double ErrorHalfWidth(const analysis::AnalysisResults& results, ErrorBars kind) 
   return static_cast<double>(std::sqrt(distributions::UpperQuantile(f, 0.05L, 0.95L))) * se;
 }
 
-// The results do not carry the p-value of F yet: it is formed here, in this one place.
-std::optional<double> FTestPValue(const analysis::FTestResult& f_test) {
-  if (f_test.Df1 < 1 || f_test.Df2 < 1 || !(f_test.Statistic >= 0)) return std::nullopt;
-  try {
-    const distributions::f_distribution f{f_test.Df1, f_test.Df2};
-    return static_cast<double>(distributions::sf(f, f_test.Statistic));
-  } catch (const distributions::EMathError&) {
-    return std::nullopt;  // a statistic beyond the long double range
-  }
-}
-
-std::string Fixed(double x, int decimals) {
-  char text[400];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
-  std::string result = error == std::errc() ? std::string(text, end) : std::string("?");
-  if (result.find_first_not_of("-0.") == std::string::npos && result.front() == '-') {
-    result.erase(0, 1);
-  }
-  return result;
-}
-
-namespace {
-
-// APA: no zero before the point of a value that cannot exceed 1.
-std::string WithoutLeadingZero(std::string text) {
-  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-  return text;
-}
-
-std::string ApaStatistic(Extended f) {
-  if (std::abs(f) < 1e6) return Fixed(static_cast<double>(f), 2);
-  char text[64];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, f, std::chars_format::scientific, 2);
-  return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
-}  // namespace
-
 std::string ApaFTestMarkup(const analysis::FTestResult& f_test) {
   std::string markup = "<i>F</i>(" + std::to_string(f_test.Df1) + ", " +
-                       std::to_string(f_test.Df2) + ") = " + ApaStatistic(f_test.Statistic);
-  const std::optional<double> p = FTestPValue(f_test);
-  if (!p) return markup;
-  markup += ", <i>p</i> ";
-  if (*p < 0.001) return markup + "&lt; .001";
-  if (*p >= 0.9995) return markup + "&gt; .999";
-  return markup + "= " + WithoutLeadingZero(Fixed(*p, 3));
+                       std::to_string(f_test.Df2) + ") = " +
+                       formats::ApaStatisticText(f_test.Statistic);
+  const std::string p = analysis::ApaPText(f_test.P);
+  if (p.empty()) return markup;
+  // pango markup: the relation's < and > as entities.
+  const std::string relation = p[0] == '<' ? "&lt;" : p[0] == '>' ? "&gt;" : "=";
+  return markup + ", <i>p</i> " + relation + p.substr(1);
 }
 
 }  // namespace regwfq::figure

@@ -174,6 +174,31 @@ std::string AsciiNumberText(std::string_view utf8) {
   return ascii ? *std::move(ascii) : std::string(utf8);
 }
 
+std::string FixedText(Extended x, int decimals) {
+  char text[5000];  // the widest long double in fixed notation has 4933 digits before the point
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
+  std::string result = error == std::errc() ? std::string(text, end) : std::string("?");
+  if (result.find_first_not_of("-0.") == std::string::npos && result.front() == '-') {
+    result.erase(0, 1);
+  }
+  return result;
+}
+
+std::string ApaStatisticText(Extended x) {
+  if (std::fabs(x) < 1e6L) return FixedText(x, 2);
+  char text[64];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 2);
+  return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string ApaFractionText(Extended x, int decimals) {
+  std::string text = FixedText(x, decimals);
+  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+  return text;
+}
+
 std::string RealToText(Extended x, int precision) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";

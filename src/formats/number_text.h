@@ -18,6 +18,17 @@ std::string RealToText(Extended x, int precision);
 // digits an 80-bit value reads back unchanged, which RealToText's 18 cannot promise.
 std::string RealToTextDigits(Extended x, int precision, char separator);
 
+// x with `decimals` digits after the point, correctly rounded from the Extended value itself
+// (through a double, 27.325 would print as 27.32); "." whatever the locale; -0 shows as 0.
+std::string FixedText(Extended x, int decimals);
+
+// A statistic as APA style prints it: two decimals, or "1.23e+06" from a million on.
+std::string ApaStatisticText(Extended x);
+
+// A value that cannot exceed 1 (η², a p-value) as APA style prints it: `decimals` decimals
+// without the zero before the point (".76").
+std::string ApaFractionText(Extended x, int decimals);
+
 // Decimal digits with "-" before a negative value.
 std::string IntegerToText(std::int64_t n);
 

@@ -164,17 +164,6 @@ std::string SubsetsList(const AnalysisResults& results, const Words& words) {
   return text;
 }
 
-// A p-value as papers print it: three decimals without the leading zero, "< .001" below that.
-std::string ApaP(const PValue& p) {
-  if (p.Kind == PValueKind::LeftOut) return "p = n/a";
-  if (p.Kind == PValueKind::BelowFloor || p.Value < 0.001L) return "p < .001";
-  std::string text = RealToText(std::round(p.Value * 1000) / 1000, 3);
-  if (text == "1") return "p = 1.000";
-  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-  while (text.size() < 4) text += '0';
-  return "p = " + text;
-}
-
 // A p-value in the pairs table: four significant digits, or "< 1e-290" below the floor.
 std::string PCell(const PValue& p) {
   if (p.Kind == PValueKind::LeftOut) return "-";
@@ -182,20 +171,13 @@ std::string PCell(const PValue& p) {
   return RealToText(p.Value, 4);
 }
 
-std::string Decimals2(Extended x) {
-  const std::string text = RealToText(std::round(x * 100) / 100, 6);
-  const std::size_t dot = text.find('.');
-  if (dot == std::string::npos) return text + ".00";
-  return text + std::string(dot + 3 > text.size() ? dot + 3 - text.size() : 0, '0');
-}
-
 // F(4, 35) = 27.33, p < .001, η² = .76 as a journal asks for it.
 std::string FTestLine(const AnalysisResults& results) {
   const FTestResult& f = results.FTest;
-  std::string eta = Decimals2(results.Effects.EtaSquared);
-  if (eta.rfind("0.", 0) == 0) eta.erase(0, 1);
+  const std::string p = f.P.Kind == PValueKind::LeftOut ? "= n/a" : ApaPText(f.P);
   return "F(" + formats::IntegerToText(f.Df1) + ", " + formats::IntegerToText(f.Df2) +
-         ") = " + Decimals2(f.Statistic) + ", " + ApaP(f.P) + ", η² = " + eta + "\n\n";
+         ") = " + formats::ApaStatisticText(f.Statistic) + ", p " + p +
+         ", η² = " + formats::ApaFractionText(results.Effects.EtaSquared, 2) + "\n\n";
 }
 
 std::string PairsTable(const AnalysisResults& results, const Words& words) {

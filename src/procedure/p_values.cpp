@@ -5,6 +5,7 @@
 
 #include "distributions/f_distribution.h"
 #include "distributions/studentized_tails.h"
+#include "formats/number_text.h"
 
 namespace regwfq::analysis {
 
@@ -117,6 +118,14 @@ Extended LevelInverse(Extended p, std::int32_t t, std::int32_t a) {
   if (t >= a - 1 || !(p < 1)) return std::min(p, Extended{1});
   const Extended share = static_cast<Extended>(a) / static_cast<Extended>(t);
   return -std::expm1(share * std::log1p(-p));
+}
+
+std::string ApaPText(const PValue& p) {
+  if (p.Kind == PValueKind::LeftOut) return "";
+  if (p.Kind == PValueKind::BelowFloor || p.Value < 0.001L) return "< .001";
+  const std::string text = formats::FixedText(p.Value, 3);
+  if (text == "1.000") return "> .999";
+  return "= " + formats::ApaFractionText(p.Value, 3);
 }
 
 PValue FTestPValue(std::int32_t df1, std::int32_t df2, Extended f) {

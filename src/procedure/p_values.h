@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numeric/extended.h"
@@ -23,6 +24,10 @@ struct PValue {
   Extended Value = 0.0L;  // meaningful when Kind is Exact
   PValueKind Kind = PValueKind::LeftOut;
 };
+
+// A p-value as papers print it after "p ": "< .001", "= .034" (three decimals), "> .999"; empty
+// when it was left out. The summary and the figure both print the F test's with it.
+std::string ApaPText(const PValue& p);
 
 // P(F(df1, df2) > f).
 PValue FTestPValue(std::int32_t df1, std::int32_t df2, Extended f);

@@ -1,5 +1,6 @@
 // The files drawn from the model: the SVG's lines and marks are the model's, every format is
 // whole, and the PNG says its 300 dpi.
+#include "formats/number_text.h"
 #include "figure/figure_render.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(FigureRenderTest, NothingIsDrawnOffThePageAndNumbersUseAPoint) {
   CommaLocale comma;  // where none is installed this checks the page alone
   const FigureModel m = BuildFigure(Howell(), {});
   const std::string svg = RenderFigure(m, FileFormat::Svg);
-  EXPECT_NE(svg.find("width=\"" + Fixed(std::floor(m.width * 100) / 100, 2)), std::string::npos);
+  EXPECT_NE(svg.find("width=\"" + formats::FixedText(std::floor(m.width * 100) / 100, 2)), std::string::npos);
   for (const SvgPath& p : DrawnPaths(svg)) {
     for (const std::vector<double>& move : p.moves) {
       for (std::size_t i = 0; i + 1 < move.size(); i += 2) {

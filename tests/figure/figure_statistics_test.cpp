@@ -1,4 +1,5 @@
 // The numbers around the means: the F test's line, the error bars, the axis steps.
+#include "formats/number_text.h"
 #include "figure/figure_statistics.h"
 
 #include <gtest/gtest.h>
@@ -8,42 +9,47 @@
 #include "common/comma_locale.h"
 #include "figure/axis_scale.h"
 #include "figure/figure_caption.h"
+#include "procedure/p_values.h"
 
 namespace regwfq::figure {
 namespace {
 
 // For df1 = 2, P(F > f) = (1 + 2f/df2)^(-df2/2), so the p-values below are known exactly:
-// (7/6)^-6 = 0.39657, 1.64767^-6 = 0.04996.
+// (7/6)^-6 = 0.39657, 1.64767^-6 = 0.04996. 27.325 is Howell's F: the summary's 27.33, which a
+// double (27.324999…) would print as 27.32.
 TEST(ApaFTestTest, StatisticAndPValueInApaStyle) {
   struct Case {
-    double f;
+    Extended f;
     std::int32_t df1, df2;
     const char* expected;
   };
   for (const Case& c : {
-           Case{1.0, 2, 12, "<i>F</i>(2, 12) = 1.00, <i>p</i> = .397"},
-           Case{3.886, 2, 12, "<i>F</i>(2, 12) = 3.89, <i>p</i> = .050"},
-           Case{27.3251, 4, 35, "<i>F</i>(4, 35) = 27.33, <i>p</i> &lt; .001"},
-           Case{0.0, 2, 12, "<i>F</i>(2, 12) = 0.00, <i>p</i> &gt; .999"},
-           Case{1234567.0, 1, 10, "<i>F</i>(1, 10) = 1.23e+06, <i>p</i> &lt; .001"},
+           Case{1.0L, 2, 12, "<i>F</i>(2, 12) = 1.00, <i>p</i> = .397"},
+           Case{3.886L, 2, 12, "<i>F</i>(2, 12) = 3.89, <i>p</i> = .050"},
+           Case{27.325L, 4, 35, "<i>F</i>(4, 35) = 27.33, <i>p</i> &lt; .001"},
+           Case{0.0L, 2, 12, "<i>F</i>(2, 12) = 0.00, <i>p</i> &gt; .999"},
+           Case{1234567.0L, 1, 10, "<i>F</i>(1, 10) = 1.23e+06, <i>p</i> &lt; .001"},
        }) {
     analysis::FTestResult f;
     f.Statistic = c.f;
     f.Df1 = c.df1;
     f.Df2 = c.df2;
+    f.P = analysis::FTestPValue(c.df1, c.df2, c.f);
     EXPECT_EQ(ApaFTestMarkup(f), c.expected);
   }
 }
 
-// An F beyond the doubles is still written, with the p-value it has.
+// An F beyond the doubles is still written, with the p-value it has; one whose p-value was not
+// formed is written without.
 TEST(ApaFTestTest, AHugeStatisticAndOneWithoutAPValue) {
   analysis::FTestResult f;
   f.Statistic = 1e4000L;
   f.Df1 = 2;
   f.Df2 = 12;
+  f.P = analysis::FTestPValue(2, 12, f.Statistic);
   EXPECT_EQ(ApaFTestMarkup(f), "<i>F</i>(2, 12) = 1.00e+4000, <i>p</i> &lt; .001");
-  f.Statistic = std::numeric_limits<Extended>::quiet_NaN();
-  EXPECT_EQ(ApaFTestMarkup(f).find("<i>p</i>"), std::string::npos);
+  f.P = analysis::PValue{};
+  EXPECT_EQ(ApaFTestMarkup(f), "<i>F</i>(2, 12) = 1.00e+4000");
 }
 
 // t(.975, 35) = 2.030108 (tables of Student's t); SE = sqrt(32 / 8) = 2.
@@ -104,8 +110,8 @@ TEST(AxisScaleTest, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
 TEST(AxisScaleTest, NumbersUseAPointUnderACommaLocale) {
   CommaLocale comma;
   if (!comma.active()) GTEST_SKIP() << "no comma locale installed";
-  EXPECT_EQ(Fixed(1234.5, 2), "1234.50");
-  EXPECT_EQ(Fixed(-0.001, 2), "0.00");
+  EXPECT_EQ(formats::FixedText(1234.5, 2), "1234.50");
+  EXPECT_EQ(formats::FixedText(-0.001, 2), "0.00");
   EXPECT_EQ(Significant(0.05, 4, true), ".05");
   EXPECT_EQ(Significant(0.8660254, 3), "0.866");
 }
