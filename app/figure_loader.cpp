@@ -7,6 +7,16 @@
 
 #include "figure_module.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include "figure/leak_suppressions.h"
+// The module's fonts stay for the life of the process; the leak checker takes its suppressions
+// from the program, not from a module loaded later.
+extern "C" const char* __lsan_default_suppressions() {
+  return regwfq::figure::kLeakSuppressions;
+}
+extern "C" const char* __lsan_default_options() { return regwfq::figure::kLeakOptions; }
+#endif
+
 namespace regwfq::cli {
 
 namespace {

@@ -9,14 +9,11 @@
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
-// Not leaks of ours, for the leak checker of a sanitizer build: fontconfig's font patterns,
-// which pango matches on a worker thread and caches for the life of the process, and a buffer
-// that cairo 1.16 loses when it embeds a subset of an OpenType (CFF) font, such as Noto Sans
-// CJK, in a PDF. Told quietly, so that a program's error output stays as it is.
+#include "figure/leak_suppressions.h"
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libcairo.so\n";
+  return regwfq::figure::kLeakSuppressions;
 }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() { return regwfq::figure::kLeakOptions; }
 #endif
 
 namespace regwfq::figure {
