@@ -137,8 +137,11 @@ Extended TailAt(const studentized_range& d, RangeTail tail, Extended q) {
     scale = value;
   }
   if (value <= 0.5L) return value;
+  // The other tail sized by 1 − value; where that rounds to 0, the other tail is below 1e-20
+  // and leaves 1 to working precision whatever it is (a scale of 0 would have no panels).
   const RangeTail other = tail == RangeTail::kUpper ? RangeTail::kLower : RangeTail::kUpper;
-  return 1 - StudentizedIntegral(d.r, d.nu, other, 1 - value, q, q, marks).At(q);
+  const Extended otherScale = std::max(1 - value, 1e-20L);
+  return 1 - StudentizedIntegral(d.r, d.nu, other, otherScale, q, q, marks).At(q);
 }
 
 // The domain of the distribution's parameters and of a probability to invert.

@@ -126,5 +126,15 @@ TEST(StudentizedRange, TailsAtTheEndsOfTheirDomain) {
   EXPECT_TRUE(NearRel(std::sqrt(2 / M_PIl) * e3 / 1e15L, far, 1e-14L));
 }
 
+// Many means a tiny range apart: the upper tail is 1 to working precision (it threw, sizing the
+// lower tail's integral by 1 minus it, which is 0), the lower one tiny but there.
+TEST(StudentizedRange, AnUpperTailThatRoundsToOneIsOne) {
+  const studentized_range d{28, 210};
+  EXPECT_EQ(sf(d, 0.036L), 1);
+  const Extended lower = cdf(d, 0.036L);
+  EXPECT_GT(lower, 0);
+  EXPECT_LT(lower, 1e-20L);
+}
+
 }  // namespace
 }  // namespace regwfq::distributions
