@@ -8,6 +8,7 @@
 #include "distributions/float_faults.h"
 #include "distributions/gauss_legendre.h"
 #include "distributions/normal_tails.h"
+#include "distributions/range_panels.h"
 
 namespace regwfq::distributions {
 
@@ -50,6 +51,18 @@ double LogIntegrandBound(std::int32_t r, RangeTail tail, double z, double w) {
   return head + n * std::min(LogLower(z), LogLower(w - z));
 }
 
+// Curvature of ln(Φ(z) − Φ(z − w)) at z, at most: (D'² − D''·D)/D².
+double BetweenLogCurvature(double z, double w) {
+  const double a = z - w;
+  const double d = normal::Between<double>(z, w);
+  if (!(d > 0)) return std::max(LowerLogCurvature(z), LowerLogCurvature(-a));
+  const double d1 = Density(z) - Density(a);
+  const double d2 = -z * Density(z) + a * Density(a);
+  return (d1 * d1 - d2 * d) / (d * d);
+}
+
+}  // namespace
+
 // The z where the bound reaches e^-(drop + 1/2) of the tail's lower bound at w: an interval,
 // since the bound's logarithm is concave. Empty (lo > hi) when it never does.
 void ExtendZRange(std::int32_t r, RangeTail tail, double w, double& lo, double& hi) {
@@ -83,16 +96,6 @@ void ExtendZRange(std::int32_t r, RangeTail tail, double w, double& lo, double& 
   hi = std::max(hi, out);
 }
 
-// Curvature of ln(Φ(z) − Φ(z − w)) at z, at most: (D'² − D''·D)/D².
-double BetweenLogCurvature(double z, double w) {
-  const double a = z - w;
-  const double d = normal::Between<double>(z, w);
-  if (!(d > 0)) return std::max(LowerLogCurvature(z), LowerLogCurvature(-a));
-  const double d1 = Density(z) - Density(a);
-  const double d2 = -z * Density(z) + a * Density(a);
-  return (d1 * d1 - d2 * d) / (d * d);
-}
-
 // How wide a panel may be at z, for every w among the samples.
 double PanelWidth(std::int32_t r, RangeTail tail, const std::vector<double>& ws, double z) {
   const double n = r - 1;
@@ -116,8 +119,6 @@ double PanelWidth(std::int32_t r, RangeTail tail, const std::vector<double>& ws,
   }
   return std::min(width, kScalesPerPanel / std::sqrt(curvature));
 }
-
-}  // namespace
 
 double LogRangeTailLowerBound(std::int32_t r, RangeTail tail, double w) {
   if (tail == RangeTail::kUpper) return Log(std::erfc(w / 2));

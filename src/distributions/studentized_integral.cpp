@@ -55,7 +55,8 @@ Extended Boundary(Extended in, Extended out, Inside&& inside, bool logScale,
   return out;
 }
 
-// The x where that bound is exp(logProb) (logProb < 0), on the side of the tail.
+}  // namespace
+
 Extended STailBoundPoint(Extended nu, Extended logProb, bool upper) {
   const auto above = [&](Extended x) { return LogSTailBound(nu, x, upper) > logProb; };
   Extended in = 1, out = upper ? 2 : 0.5L;
@@ -65,8 +66,6 @@ Extended STailBoundPoint(Extended nu, Extended logProb, bool upper) {
   }
   return Boundary(in, out, above, !upper, 1e-6L);
 }
-
-}  // namespace
 
 Extended LogSDensityConst(Extended nu) {
   const Extended x = nu / 2;
@@ -136,80 +135,84 @@ StudentizedIntegral::StudentizedIntegral(std::int32_t r, std::int32_t nu, RangeT
       qHigh_(qHigh),
       landmarks_(landmarks),
       logDensityConst_(LogSDensityConst(nu)) {
-  Extended wLow = 0, wHigh = 0, gOne = 0;
-  Cover(wLow, wHigh, gOne);
-  const QuadratureNodes nodes = NodesOnPanels(Panels(wLow, wHigh));
-  Evaluate(nodes.x, nodes.weight, gOne, checkpoint);
+  const IntegralPlan plan{r, planNu_, tail, scale, qLow, qHigh, landmarks};
+  const IntegralCover cover = CoverOf(plan);
+  const QuadratureNodes nodes = NodesOnPanels(
+      PanelEnds(cover.wLow, cover.wHigh, [&](Extended w) { return PanelWidthOf(plan, w); }));
+  Evaluate(nodes.x, nodes.weight, cover.gOne, checkpoint);
 }
 
-void StudentizedIntegral::Cover(Extended& wLow, Extended& wHigh, Extended& gOne) const {
-  const Extended logFloor = std::log(scale_) - kRangeDrop;
-  const bool upper = tail_ == RangeTail::kUpper;
+IntegralCover CoverOf(const IntegralPlan& plan) {
+  const std::int32_t r = plan.r;
+  const RangeTail tail = plan.tail;
+  const Extended nu = plan.planNu, qLow = plan.qLow, qHigh = plan.qHigh;
+  Extended wLow = 0, wHigh = 0, gOne = 0;
+  const Extended logFloor = std::log(plan.scale) - kRangeDrop;
+  const bool upper = tail == RangeTail::kUpper;
   const auto boundG = [&](Extended w) {
-    return static_cast<Extended>(LogRangeTailUpperBound(r_, tail_, static_cast<double>(w)));
+    return static_cast<Extended>(LogRangeTailUpperBound(r, tail, static_cast<double>(w)));
   };
   if (upper) {
     // Below: at most P(s < w/q); above: at most the bound of T times P(s > w/q).
-    wLow = qLow_ * STailBoundPoint(planNu_, logFloor, false);
+    wLow = qLow * STailBoundPoint(nu, logFloor, false);
     const auto above = [&](Extended w) {
-      return boundG(w) + LogSTailBound(planNu_, w / qHigh_, true) > logFloor;
+      return boundG(w) + LogSTailBound(nu, w / qHigh, true) > logFloor;
     };
-    Extended out = 2 * qHigh_ + 10;
+    Extended out = 2 * qHigh + 10;
     while (above(out)) out *= 2;
     // From the top of the density's range when the integrand is significant there (large ν),
     // else from the bottom (small ν: the range's tail ends far below q).
-    wHigh = Boundary(above(qHigh_) ? qHigh_ : wLow, out, above, false);
+    wHigh = Boundary(above(qHigh) ? qHigh : wLow, out, above, false);
     // T = 1 − R is 1 to working precision where R's bound is negligible.
     const auto rOne = [&](Extended w) {
-      return LogRangeTailUpperBound(r_, RangeTail::kLower, static_cast<double>(w)) <
+      return LogRangeTailUpperBound(r, RangeTail::kLower, static_cast<double>(w)) <
              std::log(kTailNegligible);
     };
     gOne = rOne(wHigh) ? wHigh : Boundary(Extended{0}, wHigh, rOne, false);
   } else {
-    wHigh = qHigh_ * STailBoundPoint(planNu_, logFloor, true);
+    wHigh = qHigh * STailBoundPoint(nu, logFloor, true);
     const auto below = [&](Extended w) {
-      return boundG(w) + LogSTailBound(planNu_, w / qLow_, false) > logFloor;
+      return boundG(w) + LogSTailBound(nu, w / qLow, false) > logFloor;
     };
-    Extended out = qLow_ / 2;
+    Extended out = qLow / 2;
     while (below(out)) out /= 1024;
-    wLow = Boundary(below(qLow_) ? qLow_ : wHigh, out, below, true);
+    wLow = Boundary(below(qLow) ? qLow : wHigh, out, below, true);
     const auto tOne = [&](Extended w) {
-      return LogRangeTailUpperBound(r_, RangeTail::kUpper, static_cast<double>(w)) <
+      return LogRangeTailUpperBound(r, RangeTail::kUpper, static_cast<double>(w)) <
              std::log(kTailNegligible);
     };
     gOne = tOne(wLow) ? wLow : Boundary(wHigh * 2 + 40, wLow, tOne, false);
   }
-  if (planNu_ == 1 && wLow < 1e-6L * wHigh) wLow = 0;  // the density of |Z| is flat at 0
+  if (nu == 1 && wLow < 1e-6L * wHigh) wLow = 0;  // the density of |Z| is flat at 0
+  return {wLow, wHigh, gOne};
 }
 
-std::vector<Extended> StudentizedIntegral::Panels(Extended wLow, Extended wHigh) const {
-  const Extended n = r_ - 1;
-  const Extended tailCurvature = 0.6L + 0.3L * std::log(Extended(r_));
-  const Extended beta =
-      (landmarks_.turnTo - landmarks_.turnFrom) / std::log(Extended{50} / Extended{0.01L});
-  const Extended modeW = qLow_ * std::sqrt((planNu_ - 1) / planNu_);
-  const auto width = [&](Extended w) {
-    // ln of the density of s in w: (ν − 1)·ln w − ν·w²/(2q²); the first term's curvature is
-    // taken no larger than at half the density's mode, below which w^(ν−1) is a small
-    // polynomial factor with nothing for the panels to follow.
-    Extended curvature = planNu_ / (qLow_ * qLow_) + tailCurvature;
-    if (planNu_ > 1) {
-      const Extended floorW = std::max(w, modeW / 2);
-      curvature += (planNu_ - 1) / (floorW * floorW);
-    }
-    if (tail_ == RangeTail::kLower && w > 0) {
-      // ln R is close to ln r + n·ln(Φ(w/2) − Φ(−w/2)), of curvature about n·g·(w/4 + g).
-      const Extended g =
-          std::exp(-w * w / 8) / std::sqrt(2 * kPi) / std::erf(w / std::sqrt(Extended{8}));
-      curvature += n * g * (w / 4 + g);
-    }
-    Extended result = kScalesPerPanel / std::sqrt(curvature);
-    if (beta > 0 && w > landmarks_.turnFrom - 3 * beta && w < landmarks_.turnTo + 3 * beta) {
-      result = std::min(result, kTurnWidth * beta);
-    }
-    return result;
-  };
-  return PanelEnds(wLow, wHigh, width);
+Extended PanelWidthOf(const IntegralPlan& plan, Extended w) {
+  const Extended n = plan.r - 1;
+  const Extended tailCurvature = 0.6L + 0.3L * std::log(Extended(plan.r));
+  const RangeLandmarks& marks = plan.marks;
+  const Extended beta = (marks.turnTo - marks.turnFrom) / std::log(Extended{50} / Extended{0.01L});
+  const Extended nu = plan.planNu, q = plan.qLow;
+  const Extended modeW = q * std::sqrt((nu - 1) / nu);
+  // ln of the density of s in w: (ν − 1)·ln w − ν·w²/(2q²); the first term's curvature is taken
+  // no larger than at half the density's mode, below which w^(ν−1) is a small polynomial factor
+  // with nothing for the panels to follow.
+  Extended curvature = nu / (q * q) + tailCurvature;
+  if (nu > 1) {
+    const Extended floorW = std::max(w, modeW / 2);
+    curvature += (nu - 1) / (floorW * floorW);
+  }
+  if (plan.tail == RangeTail::kLower && w > 0) {
+    // ln R is close to ln r + n·ln(Φ(w/2) − Φ(−w/2)), of curvature about n·g·(w/4 + g).
+    const Extended g =
+        std::exp(-w * w / 8) / std::sqrt(2 * kPi) / std::erf(w / std::sqrt(Extended{8}));
+    curvature += n * g * (w / 4 + g);
+  }
+  Extended result = kScalesPerPanel / std::sqrt(curvature);
+  if (beta > 0 && w > marks.turnFrom - 3 * beta && w < marks.turnTo + 3 * beta) {
+    result = std::min(result, kTurnWidth * beta);
+  }
+  return result;
 }
 
 void StudentizedIntegral::Fill(const std::vector<Extended>& x, RangeTail tail, double from,

@@ -20,6 +20,23 @@ RangeLandmarks LandmarksOf(std::int32_t r);
 // The same from the range's median and its upper 1 % point, where those are known.
 RangeLandmarks LandmarksFrom(std::int32_t r, double median, double upperOnePercent);
 
+// What sets the panels in w of one tail's integral over [qLow, qHigh] (below).
+struct IntegralPlan {
+  std::int32_t r = 2;
+  Extended planNu = 1;  // PanelDegrees(ν)
+  RangeTail tail = RangeTail::kUpper;
+  Extended scale = 1, qLow = 1, qHigh = 1;
+  RangeLandmarks marks;
+};
+// The stretch of w the integral covers, and where (below it for the upper tail, above for the
+// lower) the range's tail G is 1 to working precision.
+struct IntegralCover {
+  Extended wLow = 0, wHigh = 0, gOne = 0;
+};
+IntegralCover CoverOf(const IntegralPlan& plan);
+// How wide a panel may be at w.
+Extended PanelWidthOf(const IntegralPlan& plan, Extended w);
+
 // One tail of the studentized range, P(Q > q) or P(Q <= q), for every q in [qLow, qHigh]:
 //   ∫ f_ν(w/q)/q · G(w) dw,  G = T or R of the range,
 // on fixed Gauss–Legendre panels in w that cover, for each such q, all of the integrand but a
@@ -39,8 +56,6 @@ class StudentizedIntegral {
   std::size_t nodeCount() const { return w_.size(); }
 
  private:
-  void Cover(Extended& wLow, Extended& wHigh, Extended& gOne) const;
-  std::vector<Extended> Panels(Extended wLow, Extended wHigh) const;
   void Fill(const std::vector<Extended>& x, RangeTail tail, double from, double to,
             bool complement, std::vector<double>& g, const std::function<void()>& checkpoint) const;
   void Evaluate(std::vector<Extended> x, const std::vector<Extended>& weight, Extended gOne,
@@ -67,6 +82,10 @@ Extended LogSDensity(Extended nu, Extended logConst, Extended s, Extended d);
 // true change from ν to ν + 1 (about 1e-18 near 2^31) instead of the rounding of new nodes.
 // Panels sized for a ν up to 1/64 larger are a little narrower than needed, never wider.
 Extended PanelDegrees(std::int32_t nu);
+
+// The s beyond which Chernoff's bound of the tail of s (lower or upper) is exp(logProb),
+// logProb < 0: the tail there is smaller still.
+Extended STailBoundPoint(Extended nu, Extended logProb, bool upper);
 
 // Quantiles of s: P(s < x) = prob (lower) or P(s > x) = prob, to about 1e-15 (for guesses).
 Extended SQuantile(Extended nu, Extended prob, bool upper);

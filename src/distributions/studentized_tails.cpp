@@ -3,62 +3,162 @@
 #include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
+#include <map>
 
+#include "distributions/gauss_legendre.h"
+#include "distributions/range_tails_by_size.h"
 #include "distributions/studentized_integral.h"
 
 namespace regwfq::distributions {
 
 namespace {
 
-// How far apart (as a ratio) the q of one cluster may lie. A wider cluster shares its range
-// tails among more q but needs more nodes (the panels follow the density of s = w/q at the
-// smallest q over the whole cluster); a factor of 4, or a few standard deviations 1/√(2ν) of
-// s where that is wider, was the fastest measured for 30 q from 0.3 to 36.
-Extended ClusterRatio(std::int32_t nu) {
-  return std::exp(std::max(1.4L, 6 / std::sqrt(2 * static_cast<Extended>(nu))));
-}
+// The landmarks of each size, formed once a call.
+class LandmarkCache {
+ public:
+  const RangeLandmarks& Of(std::int32_t r) {
+    auto found = marks_.find(r);
+    if (found == marks_.end()) found = marks_.emplace(r, LandmarksOf(r)).first;
+    return found->second;
+  }
 
-// An upper bound of the tail from its r(r − 1)/2 pairs, each a Q(2, ν) (a range exceeds q
-// only when one of its pairs does).
-Extended PairsBound(const studentized_range& d, Extended q) {
-  const Extended pairs = static_cast<Extended>(d.r) * (d.r - 1) / 2;
-  return pairs * PairUpperTail(d.nu, q);
-}
-
-struct Cluster {
-  std::size_t first = 0, past = 0;  // into the q sorted ascending
+ private:
+  std::map<std::int32_t, RangeLandmarks> marks_;
 };
 
-// The tails of one cluster: upper integrals sized by P(Q(2) > qHigh), a lower bound of every
-// one of them; those above 1/2 once more as 1 − the lower tail, whose integrand it then is that
-// stays narrow.
-void ClusterTails(const studentized_range& d, const RangeLandmarks& marks,
-                  const std::vector<Extended>& q, const Cluster& c, Extended floor,
-                  std::vector<Extended>& out) {
-  const Extended qLow = q[c.first], qHigh = q[c.past - 1];
-  const Extended scale = std::max(PairUpperTail(d.nu, qHigh), floor);
-  const StudentizedIntegral upper(d.r, d.nu, RangeTail::kUpper, scale, qLow, qHigh, marks);
-  std::size_t largeFirst = c.past;
-  Extended smallestLower = 1;
-  for (std::size_t i = c.first; i < c.past; ++i) {
-    out[i] = upper.At(q[i]);
-    if (out[i] > 0.5L) {
-      largeFirst = std::min(largeFirst, i);
-      smallestLower = std::min(smallestLower, 1 - out[i]);
-    }
+std::vector<std::int32_t> SizesFrom3(std::size_t count) {
+  std::vector<std::int32_t> sizes(count);
+  for (std::size_t k = 0; k < count; ++k) sizes[k] = static_cast<std::int32_t>(k) + 3;
+  return sizes;
+}
+
+// P(Q > q) for the sizes 3 … count + 2 and every q in [qLow, qHigh]: StudentizedIntegral's
+// upper integral for all of them at once, on panels as wide and as fine as each size's own.
+// Tails near 1 need no second integral of the lower tail: the panels cover all of the density
+// of s, and the absolute error of about 1e-16 is then relative too.
+class UpperBySize {
+ public:
+  UpperBySize(std::size_t count, std::int32_t nu, Extended scale, Extended qLow, Extended qHigh,
+              LandmarkCache& marks);
+
+  // The tails at q of the first `count` sizes, into out[0 … count); each is at least `least`.
+  void At(Extended q, Extended least, std::size_t count, std::vector<Extended>& out) const;
+
+ private:
+  void Evaluate(const QuadratureNodes& nodes);
+  std::vector<IntegralPlan> plans_;
+  std::vector<IntegralCover> covers_;
+  std::size_t count_;
+  Extended nu_, logConst_;
+  std::vector<Extended> w_, weight_;
+  std::vector<double> g_;  // g_[j · count_ + k]: the range's upper tail of size k + 3 at node j
+};
+
+UpperBySize::UpperBySize(std::size_t count, std::int32_t nu, Extended scale, Extended qLow,
+                         Extended qHigh, LandmarkCache& marks)
+    : count_(count), nu_(nu), logConst_(LogSDensityConst(nu)) {
+  for (const std::int32_t r : SizesFrom3(count_)) {
+    plans_.push_back({r, PanelDegrees(nu), RangeTail::kUpper, scale, qLow, qHigh, marks.Of(r)});
+    covers_.push_back(CoverOf(plans_.back()));
   }
-  if (largeFirst == c.past) return;
-  // The upper tails fall with q, so those above 1/2 are the first of the cluster.
-  // A lower tail below 1e-20 leaves an upper tail of 1 to working precision, whatever it is.
-  const Extended lowerScale = std::max(smallestLower / 2, 1e-20L);
-  const StudentizedIntegral lower(d.r, d.nu, RangeTail::kLower, lowerScale,
-                                  q[c.first], q[largeFirst], marks);
-  for (std::size_t i = c.first; i <= largeFirst && i < c.past; ++i) {
-    if (out[i] > 0.5L) out[i] = 1 - lower.At(q[i]);
+  Extended wLow = covers_.front().wLow, wHigh = covers_.front().wHigh;
+  for (const IntegralCover& cover : covers_) {
+    wLow = std::min(wLow, cover.wLow);
+    wHigh = std::max(wHigh, cover.wHigh);
+  }
+  Evaluate(NodesOnPanels(PanelEnds(wLow, wHigh, [&](Extended w) {
+    Extended width = PanelWidthOf(plans_.front(), w);
+    for (const IntegralPlan& plan : plans_) width = std::min(width, PanelWidthOf(plan, w));
+    return width;
+  })));
+}
+
+// The range's upper tail T of each size at each node, as StudentizedIntegral forms it: directly
+// above the size's median, as 1 − R between the median and where R is negligible, else 1.
+void UpperBySize::Evaluate(const QuadratureNodes& nodes) {
+  const double first = static_cast<double>(nodes.x.front());
+  const double past = std::nextafter(static_cast<double>(nodes.x.back()), 1e300);
+  const std::vector<std::int32_t> sizes = SizesFrom3(count_);
+  const RangeTailsBySize upper(sizes, RangeTail::kUpper, first, past);
+  const RangeTailsBySize lower(sizes, RangeTail::kLower, first, past);
+  std::vector<double> t, r;
+  for (std::size_t j = 0; j < nodes.x.size(); ++j) {
+    const double w = static_cast<double>(nodes.x[j]);
+    bool needT = false, needR = false;
+    for (std::size_t k = 0; k < count_; ++k) {
+      if (w >= plans_[k].marks.median) {
+        needT = true;
+      } else if (w >= static_cast<double>(covers_[k].gOne)) {
+        needR = true;
+      }
+    }
+    if (needT) upper.At(w, t);
+    if (needR) lower.At(w, r);
+    for (std::size_t k = 0; k < count_; ++k) {
+      double g = 1;
+      if (w >= plans_[k].marks.median) {
+        g = t[k];
+      } else if (w >= static_cast<double>(covers_[k].gOne)) {
+        g = 1 - r[k];
+      }
+      g_.push_back(g);
+    }
+    w_.push_back(nodes.x[j]);
+    weight_.push_back(nodes.weight[j]);
+  }
+}
+
+void UpperBySize::At(Extended q, Extended least, std::size_t count,
+                     std::vector<Extended>& out) const {
+  out.assign(count, 0);
+  const Extended logQ = std::log(q);
+  // Only the nodes where the density of s at w/q is not negligible: beyond these the density's
+  // mass is below e^-50 of the smallest tail.
+  const Extended logFloor = std::log(least) - kRangeDrop;
+  const Extended from = q * STailBoundPoint(nu_, logFloor, false);
+  const Extended to = q * STailBoundPoint(nu_, logFloor, true);
+  const auto first = std::lower_bound(w_.begin(), w_.end(), from) - w_.begin();
+  const auto past = std::upper_bound(w_.begin(), w_.end(), to) - w_.begin();
+  for (auto j = static_cast<std::size_t>(first); j < static_cast<std::size_t>(past); ++j) {
+    const Extended d = (w_[j] - q) / q;
+    const Extended density =
+        weight_[j] * std::exp(LogSDensity(nu_, logConst_, w_[j] / q, d) - logQ);
+    const double* g = &g_[j * count_];
+    for (std::size_t k = 0; k < count; ++k) out[k] += density * g[k];
+  }
+}
+
+struct Request {
+  Extended q;
+  std::size_t index;  // into the caller's q
+  std::int32_t largest;
+};
+
+// The tails of one cluster of requests (ascending q), sizes 3 and up, into result. Scaled by
+// P(Q(2) > qHigh), a lower bound of every one of them.
+void ClusterTails(std::int32_t nu, const std::vector<Request>& cluster, Extended floor,
+                  LandmarkCache& marks, std::vector<std::vector<Extended>>& result) {
+  std::int32_t largest = 3;
+  for (const Request& request : cluster) largest = std::max(largest, request.largest);
+  const Extended qHigh = cluster.back().q;
+  const Extended scale = std::max(PairUpperTail(nu, qHigh), floor);
+  const UpperBySize upper(static_cast<std::size_t>(largest - 2), nu, scale, cluster.front().q,
+                          qHigh, marks);
+  std::vector<Extended> values;
+  for (const Request& request : cluster) {
+    // Every size's tail is at least the pair's, result[·][0].
+    const Extended least = std::max(result[request.index][0], floor);
+    upper.At(request.q, least, static_cast<std::size_t>(request.largest - 2), values);
+    std::copy(values.begin(), values.end(), result[request.index].begin() + 1);
   }
 }
 
 }  // namespace
+
+Extended ClusterRatio(std::int32_t nu) {
+  const Extended sd = 1 / std::sqrt(2 * static_cast<Extended>(nu));
+  return std::exp(std::max(6 * sd, std::min(0.7L, 200 * sd)));
+}
 
 Extended PairUpperTail(std::int32_t nu, Extended q) {
   if (!(q > 0)) return 1;
@@ -66,39 +166,40 @@ Extended PairUpperTail(std::int32_t nu, Extended q) {
   return 2 * boost::math::cdf(boost::math::complement(t, q / std::sqrt(Extended{2})));
 }
 
-std::vector<Extended> UpperTails(const studentized_range& d, const std::vector<Extended>& qs,
-                                 Extended floor) {
-  std::vector<Extended> result(qs.size(), 0);
-  if (d.r == 2) {
-    for (std::size_t i = 0; i < qs.size(); ++i) {
-      const Extended p = PairUpperTail(d.nu, qs[i]);
-      result[i] = p < floor ? 0 : p;
-    }
-    return result;
-  }
-  // The q whose tail can reach the floor, ascending; the others stay 0, q <= 0 gives 1.
-  std::vector<std::size_t> order;
+std::vector<std::vector<Extended>> UpperTailsUpTo(std::int32_t nu, const std::vector<Extended>& qs,
+                                                  const std::vector<std::int32_t>& largest,
+                                                  Extended floor) {
+  std::vector<std::vector<Extended>> result(qs.size());
+  std::vector<Request> requests;
   for (std::size_t i = 0; i < qs.size(); ++i) {
+    result[i].assign(static_cast<std::size_t>(std::max(largest[i], 2) - 1), 0);
     if (!(qs[i] > 0)) {
-      result[i] = 1;
-    } else if (PairsBound(d, qs[i]) >= floor) {
-      order.push_back(i);
+      std::fill(result[i].begin(), result[i].end(), Extended{1});
+      continue;
     }
+    result[i][0] = PairUpperTail(nu, qs[i]);
+    // Every size's tail is at most its pairs' count times the pair's: below the floor at the
+    // largest size, below it at all.
+    const Extended pairs = static_cast<Extended>(largest[i]) * (largest[i] - 1) / 2;
+    if (largest[i] >= 3 && pairs * result[i][0] >= floor) requests.push_back({qs[i], i, largest[i]});
   }
-  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return qs[x] < qs[y]; });
-  std::vector<Extended> q(order.size()), tails(order.size(), 0);
-  for (std::size_t k = 0; k < order.size(); ++k) q[k] = qs[order[k]];
-
-  const RangeLandmarks marks = LandmarksOf(d.r);
-  const Extended ratio = ClusterRatio(d.nu);
-  for (std::size_t first = 0; first < q.size();) {
+  std::sort(requests.begin(), requests.end(),
+            [](const Request& x, const Request& y) { return x.q < y.q; });
+  LandmarkCache marks;
+  const Extended ratio = ClusterRatio(nu);
+  for (std::size_t first = 0; first < requests.size();) {
     std::size_t past = first + 1;
-    while (past < q.size() && q[past] <= q[first] * ratio) ++past;
-    ClusterTails(d, marks, q, Cluster{first, past}, floor, tails);
+    while (past < requests.size() && requests[past].q <= requests[first].q * ratio) ++past;
+    ClusterTails(nu,
+                 {requests.begin() + static_cast<std::ptrdiff_t>(first),
+                  requests.begin() + static_cast<std::ptrdiff_t>(past)},
+                 floor, marks, result);
     first = past;
   }
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    result[order[k]] = tails[k] < floor ? 0 : tails[k];
+  for (std::vector<Extended>& tails : result) {
+    for (Extended& tail : tails) {
+      if (tail < floor) tail = 0;
+    }
   }
   return result;
 }

@@ -129,12 +129,9 @@ std::string ResultsToJson(const AnalysisResults& results) {
   json["conditions"] = Conditions(results);
   json["f_test"] = FTest(results);
   json["p_floor"] = Number(kPValueFloor);
-  if (results.UnadjustedPValuesLeftOut) {
+  if (results.RangePValuesLeftOut) {
     json["p_note"] = "p_unadjusted and p_adjusted are left out above " +
-                     formats::IntegerToText(kMaxConditionsForUnadjustedPValues) + " conditions";
-  } else if (results.AdjustedPValuesLeftOut) {
-    json["p_note"] = "p_adjusted is left out above " +
-                     formats::IntegerToText(kMaxConditionsForAdjustedPValues) + " conditions";
+                     formats::IntegerToText(kMaxConditionsForRangePValues) + " conditions";
   }
   json["ranges"] = Ranges(results);
   json["comparisons"] = Comparisons(results);

@@ -75,9 +75,7 @@ struct Words {
   std::string_view conditions, label, mean, letters;
   std::string_view subsets, one_subset;
   std::string_view pairs, none, lower, higher, p_adjusted;
-  // Around the most conditions: every p-value of the ranges left out, the adjusted ones only.
-  std::string_view left_out_before, left_out_after;
-  std::string_view adjusted_left_out_before, adjusted_left_out_after;
+  std::string_view left_out_before, left_out_after;  // around the most conditions
 };
 
 constexpr Words kEnglish = {
@@ -93,8 +91,6 @@ constexpr Words kEnglish = {
     "Higher",
     "p adjusted",
     "p-values of the ranges are left out above ",
-    " conditions.",
-    "Adjusted p-values are left out above ",
     " conditions."};
 
 constexpr Words kJapanese = {
@@ -110,9 +106,7 @@ constexpr Words kJapanese = {
     "大きい方",
     "調整済み p",
     "条件が ",
-    " 個を超えるので、範囲の p 値は省いています。",
-    "条件が ",
-    " 個を超えるので、調整済み p 値は省いています。"};
+    " 個を超えるので、範囲の p 値は省いています。"};
 
 // A heading after a blank line, and a line of text under it; appended piece by piece (GCC 12
 // warns falsely on a literal + string).
@@ -205,16 +199,11 @@ std::string PairsTable(const AnalysisResults& results, const Words& words) {
                  PadLeftTo(qs[i], q_width), PadLeftTo(ps[i], p_width),
                  PadLeftTo(adjusted[i], adjusted_width)});
   }
-  if (results.UnadjustedPValuesLeftOut) {
+  if (results.RangePValuesLeftOut) {
     text += '\n';
     text += Indented(std::string(words.left_out_before) +
-                     formats::IntegerToText(kMaxConditionsForUnadjustedPValues) +
+                     formats::IntegerToText(kMaxConditionsForRangePValues) +
                      std::string(words.left_out_after));
-  } else if (results.AdjustedPValuesLeftOut) {
-    text += '\n';
-    text += Indented(std::string(words.adjusted_left_out_before) +
-                     formats::IntegerToText(kMaxConditionsForAdjustedPValues) +
-                     std::string(words.adjusted_left_out_after));
   }
   return text;
 }

@@ -12,11 +12,9 @@ namespace regwfq::analysis {
 // relative precision down to 1e-300, and an adjusted p-value built of tails below that is at
 // most a/2·1e-300.
 inline constexpr Extended kPValueFloor = 1e-290L;
-// The adjusted p-values need every range's tail at each size up to its own; beyond this many
-// conditions they are left out (measured: see the README).
-inline constexpr std::int32_t kMaxConditionsForAdjustedPValues = 30;
-// The unadjusted ones need one tail a range; beyond this many conditions they are left out too.
-inline constexpr std::int32_t kMaxConditionsForUnadjustedPValues = 100;
+// The ranges' p-values need every range's tail at each size up to its own: for 100 conditions
+// some 0.6 s of CPU (see the README). Beyond this many conditions they are left out.
+inline constexpr std::int32_t kMaxConditionsForRangePValues = 100;
 
 enum class PValueKind : std::uint8_t { Exact, BelowFloor, LeftOut };
 

@@ -28,10 +28,7 @@ void AddRangePValues(const CalcRun& run, AnalysisResults& results) {
   for (const Comparison& c : results.Comparisons) statistics.push_back({c.L, c.R, c.Q});
   const std::vector<RangePValue> p =
       RangePValues(run.A, run.Nu, results.FTest.P.Value, statistics);
-  results.AdjustedPValuesLeftOut =
-      !statistics.empty() && run.A > kMaxConditionsForAdjustedPValues;
-  results.UnadjustedPValuesLeftOut =
-      !statistics.empty() && run.A > kMaxConditionsForUnadjustedPValues;
+  results.RangePValuesLeftOut = !statistics.empty() && run.A > kMaxConditionsForRangePValues;
   const Extended root = std::sqrt(run.MSWG);
   for (std::size_t k = 0; k < p.size(); ++k) {
     Comparison& c = results.Comparisons[k];

@@ -70,10 +70,7 @@ struct AnalysisResults {
   EffectSizes Effects;
   std::vector<RangeCritical> Ranges;    // largest size first; empty when F is not significant
   std::vector<Comparison> Comparisons;  // in the report's order
-  // More than kMaxConditionsForAdjustedPValues conditions, and more than
-  // kMaxConditionsForUnadjustedPValues.
-  bool AdjustedPValuesLeftOut = false;
-  bool UnadjustedPValuesLeftOut = false;
+  bool RangePValuesLeftOut = false;  // more than kMaxConditionsForRangePValues conditions
   std::vector<Subset> Subsets;          // ascending; subset k carries SubsetLetters(k)
 
   const ConditionResult& AtPosition(std::int32_t p) const;

@@ -7,6 +7,7 @@
 #include "common/near.h"
 #include "distributions/gauss_legendre.h"
 #include "distributions/normal_tails.h"
+#include "distributions/range_tails_by_size.h"
 
 namespace regwfq::distributions {
 namespace {
@@ -49,6 +50,26 @@ TEST(RangeTails, UpperTailIntegratesToTheExpectedRange) {
       sum += nodes.weight[i] * (w < median ? 1 - lower.At(w) : upper.At(w));
     }
     EXPECT_TRUE(NearRel(2 * c.expectedMax, sum, 4e-16L)) << "r = " << c.r;
+  }
+}
+
+TEST(RangeTails, SeveralSizesAtOnceAsEachAlone) {
+  // One set of panels and the powers built up by multiplication, against each size's own
+  // integral: both tails, from w near 0 to far in the upper tail.
+  const std::vector<std::int32_t> sizes = {3, 4, 7, 30, 100};
+  for (const RangeTail tail : {RangeTail::kUpper, RangeTail::kLower}) {
+    const RangeTailsBySize together(sizes, tail, 0.05, 14);
+    std::vector<double> values;
+    for (const double w : {0.05, 0.5, 2.0, 3.7, 7.0, 14.0}) {
+      together.At(w, values);
+      for (std::size_t k = 0; k < sizes.size(); ++k) {
+        const double alone = RangeTailIntegral(sizes[k], tail, 0.05, 14).At(w);
+        if (alone < 1e-300) continue;
+        EXPECT_TRUE(NearRel(alone, values[k], 1e-13L))
+            << (tail == RangeTail::kUpper ? "T" : "R") << " r = " << sizes[k] << ", w = " << w
+            << ": " << values[k] << " against " << alone;
+      }
+    }
   }
 }
 

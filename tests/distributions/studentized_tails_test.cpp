@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "distributions/f_distribution.h"
+#include "distributions/studentized_range.h"
 
 namespace regwfq::distributions {
 namespace {
@@ -20,28 +21,37 @@ struct TailCase {
 
 TEST(UpperTails, AgreeWithHighPrecisionReferences) {
   for (const TailCase& c : kTailCases) {
-    const Extended p = c.studentizedRange
-                           ? UpperTails({c.a, c.b}, {c.point}, 1e-300L)[0]
-                           : sf(f_distribution{c.a, c.b}, c.point);
+    const Extended p =
+        c.studentizedRange
+            ? UpperTailsUpTo(c.b, {c.point}, {c.a}, 1e-300L)[0][static_cast<std::size_t>(c.a) - 2]
+            : sf(f_distribution{c.a, c.b}, c.point);
     EXPECT_LT(std::fabs(p / c.tail - 1), 1e-9L)
         << (c.studentizedRange ? "Q " : "F ") << c.a << " " << c.b << " at "
         << static_cast<double>(c.point);
   }
 }
 
-TEST(UpperTails, ManyPointsAtOnceAsEachAlone) {
-  // Clusters, the lower tail where the upper one passes 1/2, q <= 0, and a tail below the
-  // floor (0): each as sf() gives it alone.
-  const studentized_range d{6, 12};
+TEST(UpperTails, EverySizeUpToEachPointsOwnAsEachAlone) {
+  // Clusters of points whose sizes differ, q <= 0, tails below the floor (0) and near 1; few
+  // degrees of freedom, the p-values' usual ones, and the most, where a cluster as wide as for
+  // the others would need more nodes than an integral may have: each as sf() gives it alone.
   const std::vector<Extended> qs = {0.2L, 2.5L, 4.1L, 0, 4.2L, 9, 30, 2000};
-  const std::vector<Extended> tails = UpperTails(d, qs, 1e-60L);
-  ASSERT_EQ(tails.size(), qs.size());
-  for (std::size_t i = 0; i < qs.size(); ++i) {
-    const Extended alone = qs[i] > 0 ? sf(d, qs[i]) : 1;
-    if (alone < 1e-60L) {
-      EXPECT_EQ(tails[i], 0) << static_cast<double>(qs[i]);
-    } else {
-      EXPECT_LT(std::fabs(tails[i] / alone - 1), 1e-13L) << static_cast<double>(qs[i]);
+  const std::vector<std::int32_t> largest = {6, 3, 8, 4, 6, 12, 2, 6};
+  for (const std::int32_t nu : {1, 12, 2147483647}) {
+    const std::vector<std::vector<Extended>> tails = UpperTailsUpTo(nu, qs, largest, 1e-60L);
+    ASSERT_EQ(tails.size(), qs.size());
+    for (std::size_t i = 0; i < qs.size(); ++i) {
+      ASSERT_EQ(tails[i].size(), static_cast<std::size_t>(largest[i]) - 1);
+      for (std::int32_t r = 2; r <= largest[i]; ++r) {
+        const Extended alone = qs[i] > 0 ? sf(studentized_range{r, nu}, qs[i]) : 1;
+        const Extended got = tails[i][static_cast<std::size_t>(r) - 2];
+        if (alone < 1e-60L) {
+          EXPECT_EQ(got, 0) << nu << " " << r << " " << static_cast<double>(qs[i]);
+        } else {
+          EXPECT_LT(std::fabs(got / alone - 1), 1e-13L)
+              << nu << " " << r << " " << static_cast<double>(qs[i]);
+        }
+      }
     }
   }
 }

@@ -92,9 +92,9 @@ TEST(PValuesTest, AdjustedPValuesOfRandomDataSets) {
   }
 }
 
-// The adjusted p-values skip every term that a bound shows cannot matter; here each is formed
-// in full, from one-at-a-time tails: the largest of P(F > F_obs) and, over the ranges holding
-// it (itself included), of the level-inverse of each size's tail up to that range's own.
+// The adjusted p-values from tails formed all sizes at once; here each term from one-at-a-time
+// tails, a separate path: the largest of P(F > F_obs) and, over the ranges holding it (itself
+// included), of the level-inverse of each size's tail up to that range's own.
 TEST(PValuesTest, AdjustedPValuesAreTheLargestOfEveryTerm) {
   std::mt19937 random(31);
   std::uniform_real_distribution<double> mean(10, 16);
@@ -127,13 +127,13 @@ TEST(PValuesTest, AdjustedPValuesAreTheLargestOfEveryTerm) {
   }
 }
 
-// Above kMaxConditionsForAdjustedPValues conditions every range keeps its unadjusted p-value
-// (here against the tail of the one-at-a-time integral, a separate path) and the adjusted ones
-// are left out; above kMaxConditionsForUnadjustedPValues both are.
-TEST(PValuesTest, ManyConditionsLeaveOutTheAdjustedAndThenEveryRangesPValue) {
+// Up to kMaxConditionsForRangePValues conditions every range has its p-values (the unadjusted
+// one here against the tail of the one-at-a-time integral, a separate path); above, they are
+// left out and the results say so.
+TEST(PValuesTest, UpToTheLimitEveryRangeHasItsPValuesAndAboveNone) {
   std::mt19937 random(77);
   std::uniform_real_distribution<double> mean(10, 20);
-  for (const int a : {kMaxConditionsForAdjustedPValues + 1, kMaxConditionsForUnadjustedPValues + 1}) {
+  for (const int a : {kMaxConditionsForRangePValues, kMaxConditionsForRangePValues + 1}) {
     SCOPED_TRACE(a);
     DataSet data{"12.5", "8", {}};
     for (int i = 0; i < a; ++i) {
@@ -143,20 +143,36 @@ TEST(PValuesTest, ManyConditionsLeaveOutTheAdjustedAndThenEveryRangesPValue) {
     }
     const AnalysisResults r = RunAt(data, "5");
     ASSERT_TRUE(r.FTest.Significant);
-    EXPECT_TRUE(r.AdjustedPValuesLeftOut);
-    const bool unadjusted = a <= kMaxConditionsForUnadjustedPValues;
-    EXPECT_EQ(r.UnadjustedPValuesLeftOut, !unadjusted);
-    for (std::size_t k = 0; k < r.Comparisons.size(); k += unadjusted ? 7 : 1) {
+    const bool given = a <= kMaxConditionsForRangePValues;
+    EXPECT_EQ(r.RangePValuesLeftOut, !given);
+    for (std::size_t k = 0; k < r.Comparisons.size(); k += given ? 97 : 1) {
       const Comparison& c = r.Comparisons[k];
-      EXPECT_EQ(c.PAdjusted.Kind, PValueKind::LeftOut);
-      if (!unadjusted) {
+      if (!given) {
         EXPECT_EQ(c.PUnadjusted.Kind, PValueKind::LeftOut);
+        EXPECT_EQ(c.PAdjusted.Kind, PValueKind::LeftOut);
         continue;
       }
+      EXPECT_NE(c.PAdjusted.Kind, PValueKind::LeftOut);
       ASSERT_EQ(c.PUnadjusted.Kind, PValueKind::Exact);
       const Extended tail = distributions::sf({c.R - c.L + 1, r.Nu}, c.Q);
       EXPECT_LT(std::fabs(c.PUnadjusted.Value / tail - 1), 1e-12L) << c.L << ".." << c.R;
     }
+  }
+}
+
+// At the most degrees of freedom a run accepts the density of s is so narrow that the ranges'
+// tails need clusters of their own (the run failed once it was asked for p-values).
+TEST(PValuesTest, TheMostDegreesOfFreedomHavePValuesToo) {
+  const DataSet data{"1", "536870912", {{"a", "1"}, {"b", "1.0001"}, {"c", "1.0002"}, {"d", "1.0004"}}};
+  const AnalysisResults r = RunAt(data, "5");
+  ASSERT_EQ(r.Nu, 2147483644);
+  ASSERT_TRUE(r.FTest.Significant);
+  for (const Comparison& c : r.Comparisons) {
+    EXPECT_NE(c.PUnadjusted.Kind, PValueKind::LeftOut);
+    EXPECT_NE(c.PAdjusted.Kind, PValueKind::LeftOut);
+    if (c.PUnadjusted.Kind != PValueKind::Exact) continue;
+    const Extended tail = distributions::sf({c.R - c.L + 1, r.Nu}, c.Q);
+    EXPECT_LT(std::fabs(c.PUnadjusted.Value / tail - 1), 1e-12L) << c.L << ".." << c.R;
   }
 }
 
