@@ -13,13 +13,31 @@ namespace regwfq::distributions {
 
 namespace {
 
-// The landmarks of each size, formed once a call.
+// The landmarks of each size, formed once a call. They only place panels and the switch from
+// 1 − R to T, for which rough positions do: the median and the upper 1 % point are smooth in
+// ln r, so they are computed at sizes a factor of about 1.4 apart (3, 4, 6, 8, 11, 16, …) and
+// interpolated linearly in ln r between.
 class LandmarkCache {
  public:
   const RangeLandmarks& Of(std::int32_t r) {
     auto found = marks_.find(r);
-    if (found == marks_.end()) found = marks_.emplace(r, LandmarksOf(r)).first;
-    return found->second;
+    if (found != marks_.end()) return found->second;
+    if (r <= 4) return marks_.emplace(r, LandmarksOf(r)).first->second;
+    std::int32_t below = 4, above = 4;
+    while (above < r) {
+      below = above;
+      above = std::max(above + 1, static_cast<std::int32_t>(std::lround(above * 1.4)));
+    }
+    if (above == r) return marks_.emplace(r, LandmarksOf(r)).first->second;
+    const RangeLandmarks& low = Of(below);
+    const RangeLandmarks& high = Of(above);
+    const double share = std::log(static_cast<double>(r) / below) /
+                         std::log(static_cast<double>(above) / below);
+    const auto between = [&](double x, double y) { return x + share * (y - x); };
+    return marks_
+        .emplace(r, LandmarksFrom(r, between(low.median, high.median),
+                                  between(low.turnTo, high.turnTo)))
+        .first->second;
   }
 
  private:
