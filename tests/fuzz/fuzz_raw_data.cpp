@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (reading.data) {
         usable = true;
         Analyse(*reading.data);
-      } else if (reading.refusal.empty()) {
+      } else if (!reading.refusal) {
         std::abort();
       }
     }
