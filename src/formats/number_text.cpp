@@ -174,6 +174,20 @@ std::string AsciiNumberText(std::string_view utf8) {
   return ascii ? *std::move(ascii) : std::string(utf8);
 }
 
+std::string KeptNumberText(std::string_view utf8) {
+  std::optional<std::string> ascii = AsciiNumberForms(utf8);
+  if (!ascii) return std::string(utf8);
+  for (const auto& reads : {+[](std::string_view s) { TextToReal(s); },
+                            +[](std::string_view s) { TextToInteger(s); }}) {
+    try {
+      reads(*ascii);
+      return *std::move(ascii);
+    } catch (const EConvertError&) {
+    }
+  }
+  return std::string(utf8);
+}
+
 std::string FixedText(Extended x, int decimals) {
   char text[5000];  // the widest long double in fixed notation has 4933 digits before the point
   const auto [end, error] =

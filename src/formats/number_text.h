@@ -41,6 +41,11 @@ std::optional<std::string> AsciiNumberForms(std::string_view utf8);
 // AsciiNumberForms, or the text itself when there is nothing to change.
 std::string AsciiNumberText(std::string_view utf8);
 
+// What a number field keeps and writes of a text: its ASCII forms where they read as a number
+// (TextToReal or TextToInteger), else the text as typed, so that a text that is no number
+// ("ＥＥ" is not "EE") comes back from a file exactly as it went in.
+std::string KeptNumberText(std::string_view utf8);
+
 // Optional blanks, sign, digits with an optional ".", optional exponent, blanks; "." whatever
 // the locale, like RealToText, so files and command lines mean the same on every machine. Read
 // through AsciiNumberText, so full-width forms count as their ASCII ones.

@@ -117,7 +117,7 @@ void WriteAll(formats::LineFile& file, const DataFileContents& contents) {
     file.WriteLineEnd();
   };
   // Numbers typed in full width are written as the ASCII numbers they are read as.
-  const auto number_line = [&line](std::string_view text) { line(formats::AsciiNumberText(text)); };
+  const auto number_line = [&line](std::string_view text) { line(formats::KeptNumberText(text)); };
   number_line(contents.mswg);
   number_line(contents.n);
   file.WriteInteger(static_cast<std::int64_t>(contents.conditions.size()));

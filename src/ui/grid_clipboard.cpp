@@ -86,7 +86,7 @@ BlockPlacement Conditions(int first, const std::vector<QString>& labels,
   // A mean typed in full width is kept as the ASCII number it is read as.
   for (std::size_t i = 0; i < means.size(); ++i) {
     placement.conditions[i][1] =
-        Utf8(formats::TrimBlanks(formats::AsciiNumberText(means[i].toStdString())));
+        Utf8(formats::TrimBlanks(formats::KeptNumberText(means[i].toStdString())));
   }
   return placement;
 }

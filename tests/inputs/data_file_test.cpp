@@ -53,9 +53,11 @@ TEST(DataFileTest, StartUpTextsRoundTrip) {
 TEST(DataFileTest, SaveWritesFullWidthNumbersInAscii) {
   TempDir dir;
   const std::string path = (dir / "data.txt").string();
-  WriteDataFile(path, {"３２．５", "８　", {{"第１群", "－１Ｅ２"}, {"Ｂ", "ＡＢ"}}});
-  EXPECT_EQ(ReadBytes(path), "32.5\r\n8\r\n2\r\n" + formats::Utf8ToCp932("第１群") +
-                                 "\r\n-1E2\r\n" + formats::Utf8ToCp932("Ｂ\r\nＡＢ") + "\r\n");
+  // "ＥＥ" has only number forms but is no number: it is written as typed, not as "EE".
+  WriteDataFile(path, {"３２．５", "８　", {{"第１群", "－１Ｅ２"}, {"Ｂ", "ＡＢ"}, {"C", "ＥＥ"}}});
+  EXPECT_EQ(ReadBytes(path), "32.5\r\n8\r\n3\r\n" + formats::Utf8ToCp932("第１群") +
+                                 "\r\n-1E2\r\n" + formats::Utf8ToCp932("Ｂ\r\nＡＢ") +
+                                 "\r\nC\r\n" + formats::Utf8ToCp932("ＥＥ") + "\r\n");
   // A file holding them (another program's, or written by hand) reads them as numbers too.
   WriteBytes(dir / "f.txt", formats::Utf8ToCp932("１\r\n２\r\n　２\r\nA\r\n1\r\nB\r\n2\r\n"));
   EXPECT_EQ(ReadDataFile((dir / "f.txt").string()).conditions.size(), 2u);
