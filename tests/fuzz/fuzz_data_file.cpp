@@ -1,6 +1,7 @@
 // Any bytes as a data file: the reader refuses them with EConvertError or reads them, and what
 // it reads Save must write so that it reads back the same (each text without its blanks at
-// either end, as Save writes it), unless Save refuses a text with EConvertError first.
+// either end and numbers typed in full width in ASCII, as Save writes them), unless Save refuses
+// a text with EConvertError first.
 #include <unistd.h>
 
 #include <cstddef>
@@ -50,10 +51,15 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   }
 }
 
+// Numbers typed in full width are written in ASCII where they read as numbers.
+std::string AsSavedNumber(const std::string& text) {
+  return TrimBlanks(regwfq::formats::KeptNumberText(text));
+}
+
 DataFileContents AsSaved(const DataFileContents& read) {
-  DataFileContents saved{TrimBlanks(read.mswg), TrimBlanks(read.n), {}};
+  DataFileContents saved{AsSavedNumber(read.mswg), AsSavedNumber(read.n), {}};
   for (const ConditionTexts& c : read.conditions) {
-    saved.conditions.push_back({TrimBlanks(c.label), TrimBlanks(c.mean)});
+    saved.conditions.push_back({TrimBlanks(c.label), AsSavedNumber(c.mean)});
   }
   return saved;
 }
