@@ -4,6 +4,7 @@
 #include <array>
 #include <boost/math/quadrature/gauss.hpp>
 #include <cmath>
+#include <optional>
 
 #include "distributions/float_faults.h"
 
@@ -16,20 +17,25 @@ using Rule = boost::math::quadrature::gauss<Extended, kRulePoints>;
 
 }  // namespace
 
-std::vector<Extended> PanelEnds(Extended a, Extended b,
-                                const std::function<Extended(Extended)>& width) {
+std::optional<std::vector<Extended>> PanelEndsUpTo(
+    Extended a, Extended b, const std::function<Extended(Extended)>& width, std::size_t most) {
   std::vector<Extended> ends{a};
   Extended x = a;
   while (x < b) {
     Extended step = width(x);
     step = std::min(step, width(std::min(b, x + step)));
-    if (!(step > 0) || ends.size() > kMaxPanels) {
-      ThrowMathError(formats::MessageId::IntegralInterval);
-    }
+    if (!(step > 0) || ends.size() > most) return std::nullopt;
     x = x + step >= b - 0.25L * step ? b : x + step;
     ends.push_back(x);
   }
   return ends;
+}
+
+std::vector<Extended> PanelEnds(Extended a, Extended b,
+                                const std::function<Extended(Extended)>& width) {
+  std::optional<std::vector<Extended>> ends = PanelEndsUpTo(a, b, width, kMaxPanels);
+  if (!ends) ThrowMathError(formats::MessageId::IntegralInterval);
+  return *std::move(ends);
 }
 
 QuadratureNodes NodesOnPanels(const std::vector<Extended>& ends) {

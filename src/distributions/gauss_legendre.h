@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "numeric/extended.h"
@@ -23,6 +25,9 @@ struct QuadratureNodes {
 inline constexpr int kMaxPanels = 4096;
 std::vector<Extended> PanelEnds(Extended a, Extended b,
                                 const std::function<Extended(Extended)>& width);
+// The same, or nothing when that takes more than `most` panels.
+std::optional<std::vector<Extended>> PanelEndsUpTo(
+    Extended a, Extended b, const std::function<Extended(Extended)>& width, std::size_t most);
 
 // The rule's nodes and weights on every panel, in ascending order.
 QuadratureNodes NodesOnPanels(const std::vector<Extended>& ends);

@@ -70,11 +70,18 @@ Real LogLower(Extended x) {
 // of nearly equal numbers; a longer one the difference of the two tails on the side of its
 // centre, which then differ by a factor of at least e.
 template <class Real>
+bool IsShortInterval(Extended b, Extended width) {
+  const Real h = static_cast<Real>(width / 2);
+  const Real m = static_cast<Real>(b - width / 2);
+  return h * std::max(Real(1), std::fabs(m)) <= Real(0.5);
+}
+
+template <class Real>
 Real Between(Extended b, Extended width) {
   const Extended centre = b - width / 2;
   const Real h = static_cast<Real>(width / 2);
   const Real m = static_cast<Real>(centre);
-  if (h * std::max(Real(1), std::fabs(m)) <= Real(0.5)) {
+  if (IsShortInterval<Real>(b, width)) {
     Real heBefore = 0;  // He_(k-2)
     Real he = 1;        // He_(k-1)
     Real power = h;     // h^(k+1)/(k+1)!

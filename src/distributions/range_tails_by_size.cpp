@@ -1,6 +1,7 @@
 #include "distributions/range_tails_by_size.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +29,10 @@ std::vector<std::int32_t> Extremes(const std::vector<std::int32_t>& sizes) {
 RangeTailsBySize::RangeTailsBySize(std::vector<std::int32_t> sizes, RangeTail tail, double wMin,
                                    double wMax)
     : sizes_(std::move(sizes)), tail_(tail) {
+  for (const std::int32_t r : sizes_) {
+    logSize_.push_back(std::log(static_cast<double>(r)));
+    logPower_.push_back(std::log(static_cast<double>(r - 1)));
+  }
   std::vector<double> ws;
   constexpr int kSamples = 8;
   for (int k = 0; k <= kSamples; ++k) ws.push_back(wMin + (wMax - wMin) * k / kSamples);
@@ -49,7 +54,9 @@ RangeTailsBySize::RangeTailsBySize(std::vector<std::int32_t> sizes, RangeTail ta
   });
   const QuadratureNodes nodes = NodesOnPanels(ends);
   for (std::size_t i = 0; i < nodes.x.size(); ++i) {
-    const Extended z = nodes.x[i];
+    // Every part of the integrand at the node as rounded to double, the point the shift z − w
+    // starts from, so that differences of them are exact.
+    const Extended z = static_cast<double>(nodes.x[i]);
     z_.push_back(static_cast<double>(z));
     weight_.push_back(static_cast<double>(nodes.weight[i]));
     density_.push_back(normal::Density<double>(z));
@@ -63,25 +70,25 @@ RangeTailsBySize::RangeTailsBySize(std::vector<std::int32_t> sizes, RangeTail ta
     panel.b = static_cast<double>(ends[p + 1]);
     panel.logLowerA = LogLower(ends[p]);
     panel.logLowerB = LogLower(ends[p + 1]);
+    const double nearest =
+        panel.a <= 0 && panel.b >= 0 ? 0 : std::min(std::fabs(panel.a), std::fabs(panel.b));
+    panel.logCommon = std::log(static_cast<double>(normal::kInvSqrt2Pi)) -
+                      0.5 * nearest * nearest + std::log(panel.b - panel.a);
     panels_.push_back(panel);
   }
 }
 
 // Whether the panel's bound (as the one size's integral bounds it) is below the floor of every
-// size at w.
+// size of the span at w.
 bool RangeTailsBySize::Negligible(const Panel& panel, double w,
-                                  const std::vector<double>& logFloor) const {
-  const double nearest =
-      panel.a <= 0 && panel.b >= 0 ? 0 : std::min(std::fabs(panel.a), std::fabs(panel.b));
-  const double common = std::log(static_cast<double>(normal::kInvSqrt2Pi)) -
-                        0.5 * nearest * nearest + std::log(panel.b - panel.a);
+                                  const std::vector<double>& logFloor, Span span) const {
   const double logOther = tail_ == RangeTail::kUpper ? LogLower(Extended{panel.b} - w) - panel.logLowerA
                                                      : LogLower(Extended{w} - panel.a);
-  for (std::size_t k = 0; k < sizes_.size(); ++k) {
+  for (std::size_t k = span.first; k < span.past; ++k) {
     const double n = sizes_[k] - 1;
-    double bound = std::log(static_cast<double>(sizes_[k])) + common;
+    double bound = logSize_[k] + panel.logCommon;
     if (tail_ == RangeTail::kUpper) {
-      bound += n * panel.logLowerB + std::min(0.0, std::log(n) + logOther);
+      bound += n * panel.logLowerB + std::min(0.0, logPower_[k] + logOther);
     } else {
       bound += n * std::min(panel.logLowerB, logOther);
     }
@@ -90,60 +97,99 @@ bool RangeTailsBySize::Negligible(const Panel& panel, double w,
   return true;
 }
 
+// A panel's nodes side by side: the powers of every node advance together, one n at a time,
+// a loop over the nodes the compiler can vectorise.
+struct RangeTailsBySize::PanelTerms {
+  std::array<double, kRulePoints> head{}, base{}, power{}, c{}, keep{}, kept{}, turned{};
+};
+
+// Adds Σ head·power·(turned) over the panel's nodes, times r, to out[k] for each size of the
+// span, the powers raised by base (and, for T, 1 − (1 − c)^n formed as turned) as n grows.
+void RangeTailsBySize::AddPowers(PanelTerms& terms, Span span, std::vector<double>& out) const {
+  terms.power.fill(1);
+  terms.kept.fill(1);
+  terms.turned.fill(0);
+  const bool upper = tail_ == RangeTail::kUpper;
+  std::size_t k = span.first;
+  for (std::int32_t n = 1; k < span.past; ++n) {
+    for (std::size_t i = 0; i < kRulePoints; ++i) terms.power[i] *= terms.base[i];
+    if (upper) {
+      for (std::size_t i = 0; i < kRulePoints; ++i) {
+        terms.turned[i] += terms.c[i] * terms.kept[i];
+        terms.kept[i] *= terms.keep[i];
+      }
+    }
+    if (n != sizes_[k] - 1) continue;
+    double sum = 0;
+    if (upper) {
+      for (std::size_t i = 0; i < kRulePoints; ++i) {
+        sum += terms.head[i] * terms.power[i] * terms.turned[i];
+      }
+    } else {
+      for (std::size_t i = 0; i < kRulePoints; ++i) sum += terms.head[i] * terms.power[i];
+    }
+    out[k] += sizes_[k] * sum;
+    ++k;
+  }
+}
+
 // r φ(z) Φ(z)^n (1 − (1 − c)^n), c = Φ(z − w)/Φ(z), with 1 − (1 − c)^n = c·Σ (1 − c)^m as a sum
 // of positive terms, relative to itself however small c is. Where c >= 1/2 the rounding of
 // 1 − c (absolute, about ε) moves the result, which is then at least 1 − 2^-n, by about ε too.
-void RangeTailsBySize::AddUpper(std::size_t i, double w, std::vector<double>& out) const {
-  if (lower_[i] == 0) return;
-  const Extended shifted = Extended{z_[i]} - w;
-  const double c = normal::Lower<double>(shifted) / lower_[i];
-  const double keep = 1 - c;
-  const double head = weight_[i] * density_[i];
-  double power = 1, kept = 1, turned = 0;
-  std::size_t k = 0;
-  for (std::int32_t n = 1; k < sizes_.size(); ++n) {
-    turned += c * kept;
-    kept *= keep;
-    power *= lower_[i];
-    if (n == sizes_[k] - 1) {
-      out[k] += head * sizes_[k] * power * turned;
-      ++k;
+void RangeTailsBySize::UpperTerms(const Panel& panel, double w, PanelTerms& terms) const {
+  for (std::size_t j = 0; j < kRulePoints; ++j) {
+    const std::size_t i = panel.first + j;
+    if (lower_[i] == 0) {
+      terms.head[j] = terms.base[j] = terms.c[j] = 0;
+      terms.keep[j] = 1;
+      continue;
     }
+    const double c = normal::Lower<double>(Extended{z_[i]} - w) / lower_[i];
+    terms.head[j] = weight_[i] * density_[i];
+    terms.base[j] = lower_[i];
+    terms.c[j] = c;
+    terms.keep[j] = 1 - c;
   }
+}
+
+// Φ(z) − Φ(z − w) as normal::Between forms it, reusing the tails at z and Φ(z − w): the same
+// value, with one erfc a node instead of up to three.
+double RangeTailsBySize::BetweenAt(std::size_t i, double w, Extended shifted,
+                                   double lowerShifted) const {
+  if (normal::IsShortInterval<double>(z_[i], w)) return normal::Between<double>(z_[i], w);
+  const Extended centre = Extended{z_[i]} - Extended{w} / 2;
+  return centre >= 0 ? normal::Upper<double>(shifted) - upper_[i] : lower_[i] - lowerShifted;
 }
 
 // r φ(z) (Φ(z) − Φ(z − w))^n, the difference near 1 as 1 minus the two tails outside it.
-void RangeTailsBySize::AddLower(std::size_t i, double w, std::vector<double>& out) const {
-  const Extended shifted = Extended{z_[i]} - w;
-  const double outside = upper_[i] + normal::Lower<double>(shifted);
-  const double between = outside < 0.5 ? 1 - outside : normal::Between<double>(z_[i], w);
-  const double head = weight_[i] * density_[i];
-  double power = 1;
-  std::size_t k = 0;
-  for (std::int32_t n = 1; k < sizes_.size(); ++n) {
-    power *= between;
-    if (n == sizes_[k] - 1) {
-      out[k] += head * sizes_[k] * power;
-      ++k;
-    }
+void RangeTailsBySize::LowerTerms(const Panel& panel, double w, PanelTerms& terms) const {
+  for (std::size_t j = 0; j < kRulePoints; ++j) {
+    const std::size_t i = panel.first + j;
+    const Extended shifted = Extended{z_[i]} - w;
+    const double lowerShifted = normal::Lower<double>(shifted);
+    const double outside = upper_[i] + lowerShifted;
+    terms.head[j] = weight_[i] * density_[i];
+    terms.base[j] = outside < 0.5 ? 1 - outside : BetweenAt(i, w, shifted, lowerShifted);
   }
 }
 
-void RangeTailsBySize::At(double w, std::vector<double>& out) const {
+void RangeTailsBySize::At(double w, std::vector<double>& out, std::size_t first,
+                          std::size_t past) const {
+  const Span span{first, past == 0 ? sizes_.size() : past};
   out.assign(sizes_.size(), 0);
   std::vector<double> logFloor(sizes_.size());
-  for (std::size_t k = 0; k < sizes_.size(); ++k) {
+  for (std::size_t k = span.first; k < span.past; ++k) {
     logFloor[k] = LogRangeTailLowerBound(sizes_[k], tail_, w) - kRangeDrop;
   }
+  PanelTerms terms;
   for (const Panel& panel : panels_) {
-    if (Negligible(panel, w, logFloor)) continue;
-    for (std::size_t i = panel.first; i < panel.first + kRulePoints; ++i) {
-      if (tail_ == RangeTail::kUpper) {
-        AddUpper(i, w, out);
-      } else {
-        AddLower(i, w, out);
-      }
+    if (Negligible(panel, w, logFloor, span)) continue;
+    if (tail_ == RangeTail::kUpper) {
+      UpperTerms(panel, w, terms);
+    } else {
+      LowerTerms(panel, w, terms);
     }
+    AddPowers(terms, span, out);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "distributions/range_distribution.h"
+#include "numeric/extended.h"
 
 namespace regwfq::distributions {
 
@@ -17,8 +18,9 @@ class RangeTailsBySize {
   // sizes ascending, each from 3 to 10000; for w in [wMin, wMax].
   RangeTailsBySize(std::vector<std::int32_t> sizes, RangeTail tail, double wMin, double wMax);
 
-  // The tails at w, out[k] for sizes[k].
-  void At(double w, std::vector<double>& out) const;
+  // The tails at w, out[k] for sizes[k], k in [first, past) (all when past is 0); out[k] for
+  // the other k is 0. Sizes left out cost nothing: their panels are not looked at.
+  void At(double w, std::vector<double>& out, std::size_t first = 0, std::size_t past = 0) const;
 
   const std::vector<std::int32_t>& sizes() const { return sizes_; }
 
@@ -27,12 +29,21 @@ class RangeTailsBySize {
     std::size_t first = 0;
     double a = 0, b = 0;
     double logLowerA = 0, logLowerB = 0;
+    double logCommon = 0;  // ln(φ at the point nearest 0 × the width)
   };
-  bool Negligible(const Panel& panel, double w, const std::vector<double>& logFloor) const;
-  void AddUpper(std::size_t i, double w, std::vector<double>& out) const;
-  void AddLower(std::size_t i, double w, std::vector<double>& out) const;
+  struct Span {
+    std::size_t first, past;
+  };
+  bool Negligible(const Panel& panel, double w, const std::vector<double>& logFloor,
+                  Span span) const;
+  struct PanelTerms;
+  void UpperTerms(const Panel& panel, double w, PanelTerms& terms) const;
+  void LowerTerms(const Panel& panel, double w, PanelTerms& terms) const;
+  void AddPowers(PanelTerms& terms, Span span, std::vector<double>& out) const;
+  double BetweenAt(std::size_t i, double w, Extended shifted, double lowerShifted) const;
 
   std::vector<std::int32_t> sizes_;
+  std::vector<double> logSize_, logPower_;  // ln r and ln(r − 1) of each size
   RangeTail tail_;
   std::vector<Panel> panels_;
   std::vector<double> z_, weight_, density_, lower_, upper_;

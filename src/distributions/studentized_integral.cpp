@@ -187,11 +187,37 @@ IntegralCover CoverOf(const IntegralPlan& plan) {
   return {wLow, wHigh, gOne};
 }
 
-Extended PanelWidthOf(const IntegralPlan& plan, Extended w) {
-  const Extended n = plan.r - 1;
-  const Extended tailCurvature = 0.6L + 0.3L * std::log(Extended(plan.r));
-  const RangeLandmarks& marks = plan.marks;
+namespace {
+
+Extended TailCurvature(std::int32_t r) { return 0.6L + 0.3L * std::log(Extended(r)); }
+
+// ln R is close to ln r + n·ln(Φ(w/2) − Φ(−w/2)), of curvature about n·g·(w/4 + g).
+Extended LowerTailCurvature(std::int32_t r, Extended w) {
+  const Extended n = r - 1;
+  const Extended g =
+      std::exp(-w * w / 8) / std::sqrt(2 * kPi) / std::erf(w / std::sqrt(Extended{8}));
+  return n * g * (w / 4 + g);
+}
+
+// Where the range's tail turns, a panel is at most kTurnWidth of the turn's β wide.
+Extended AtMostTurnWidth(const RangeLandmarks& marks, Extended w, Extended width) {
   const Extended beta = (marks.turnTo - marks.turnFrom) / std::log(Extended{50} / Extended{0.01L});
+  if (beta > 0 && w > marks.turnFrom - 3 * beta && w < marks.turnTo + 3 * beta) {
+    return std::min(width, kTurnWidth * beta);
+  }
+  return width;
+}
+
+}  // namespace
+
+Extended TailPanelWidthOf(const IntegralPlan& plan, Extended w) {
+  Extended curvature = TailCurvature(plan.r);
+  if (plan.tail == RangeTail::kLower && w > 0) curvature += LowerTailCurvature(plan.r, w);
+  return AtMostTurnWidth(plan.marks, w, kScalesPerPanel / std::sqrt(curvature));
+}
+
+Extended PanelWidthOf(const IntegralPlan& plan, Extended w) {
+  const Extended tailCurvature = TailCurvature(plan.r);
   const Extended nu = plan.planNu, q = plan.qLow;
   const Extended modeW = q * std::sqrt((nu - 1) / nu);
   // ln of the density of s in w: (ν − 1)·ln w − ν·w²/(2q²); the first term's curvature is taken
@@ -202,17 +228,8 @@ Extended PanelWidthOf(const IntegralPlan& plan, Extended w) {
     const Extended floorW = std::max(w, modeW / 2);
     curvature += (nu - 1) / (floorW * floorW);
   }
-  if (plan.tail == RangeTail::kLower && w > 0) {
-    // ln R is close to ln r + n·ln(Φ(w/2) − Φ(−w/2)), of curvature about n·g·(w/4 + g).
-    const Extended g =
-        std::exp(-w * w / 8) / std::sqrt(2 * kPi) / std::erf(w / std::sqrt(Extended{8}));
-    curvature += n * g * (w / 4 + g);
-  }
-  Extended result = kScalesPerPanel / std::sqrt(curvature);
-  if (beta > 0 && w > marks.turnFrom - 3 * beta && w < marks.turnTo + 3 * beta) {
-    result = std::min(result, kTurnWidth * beta);
-  }
-  return result;
+  if (plan.tail == RangeTail::kLower && w > 0) curvature += LowerTailCurvature(plan.r, w);
+  return AtMostTurnWidth(plan.marks, w, kScalesPerPanel / std::sqrt(curvature));
 }
 
 void StudentizedIntegral::Fill(const std::vector<Extended>& x, RangeTail tail, double from,

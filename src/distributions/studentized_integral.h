@@ -36,6 +36,8 @@ struct IntegralCover {
 IntegralCover CoverOf(const IntegralPlan& plan);
 // How wide a panel may be at w.
 Extended PanelWidthOf(const IntegralPlan& plan, Extended w);
+// The same for the range's tail alone, without the density of s (plan.planNu, q unused).
+Extended TailPanelWidthOf(const IntegralPlan& plan, Extended w);
 
 // One tail of the studentized range, P(Q > q) or P(Q <= q), for every q in [qLow, qHigh]:
 //   ∫ f_ν(w/q)/q · G(w) dw,  G = T or R of the range,

@@ -4,8 +4,10 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "distributions/gauss_legendre.h"
+#include "distributions/panel_interpolant.h"
 #include "distributions/range_tails_by_size.h"
 #include "distributions/studentized_integral.h"
 
@@ -44,6 +46,16 @@ class LandmarkCache {
   std::map<std::int32_t, RangeLandmarks> marks_;
 };
 
+// The indices from the first to the last added.
+struct IndexSpan {
+  std::size_t first = 0, past = 0;
+  void Add(std::size_t k) {
+    if (!Any()) first = k;
+    past = k + 1;
+  }
+  bool Any() const { return past > first; }
+};
+
 std::vector<std::int32_t> SizesFrom3(std::size_t count) {
   std::vector<std::int32_t> sizes(count);
   for (std::size_t k = 0; k < count; ++k) sizes[k] = static_cast<std::int32_t>(k) + 3;
@@ -63,7 +75,22 @@ class UpperBySize {
   void At(Extended q, Extended least, std::size_t count, std::vector<Extended>& out) const;
 
  private:
+  struct TailInterpolants {
+    PanelInterpolant t, r;
+    std::vector<bool> exact;  // panels evaluated directly
+  };
+  // Beyond this, a value is not interpolated: its logarithm would lose digits to the floor.
+  static constexpr double kSmallestLogged = 1e-290;
+  static constexpr Extended kMaxInterpolationWidth = 4;
+
   void Evaluate(const QuadratureNodes& nodes);
+  void Needs(double w, IndexSpan& needT, IndexSpan& needR) const;
+  void Store(double w, const std::vector<double>& t, const std::vector<double>& r, bool logs,
+             double* g) const;
+  std::optional<std::vector<Extended>> InterpolationEnds(double first, double past,
+                                                         std::size_t most) const;
+  TailInterpolants Interpolate(const std::vector<Extended>& ends, const RangeTailsBySize& upper,
+                               const RangeTailsBySize& lower) const;
   std::vector<IntegralPlan> plans_;
   std::vector<IntegralCover> covers_;
   std::size_t count_;
@@ -91,8 +118,36 @@ UpperBySize::UpperBySize(std::size_t count, std::int32_t nu, Extended scale, Ext
   })));
 }
 
+// Which sizes need T at w (above their median) and which need R (between the point where R is
+// negligible and the median); each integral runs over those only.
+void UpperBySize::Needs(double w, IndexSpan& needT, IndexSpan& needR) const {
+  for (std::size_t k = 0; k < count_; ++k) {
+    if (w >= plans_[k].marks.median) {
+      needT.Add(k);
+    } else if (w >= static_cast<double>(covers_[k].gOne)) {
+      needR.Add(k);
+    }
+  }
+}
+
+// g at w from T and R as Needs chose them; or, with logs, from ln(T/erfc(w/2)) and ln R.
+void UpperBySize::Store(double w, const std::vector<double>& t, const std::vector<double>& r,
+                        bool logs, double* g) const {
+  const double pair = logs ? std::erfc(w / 2) : 1;
+  for (std::size_t k = 0; k < count_; ++k) {
+    g[k] = 1;
+    if (w >= plans_[k].marks.median) {
+      g[k] = logs ? pair * std::exp(t[k]) : t[k];
+    } else if (w >= static_cast<double>(covers_[k].gOne)) {
+      g[k] = logs ? -std::expm1(r[k]) : 1 - r[k];
+    }
+  }
+}
+
 // The range's upper tail T of each size at each node, as StudentizedIntegral forms it: directly
 // above the size's median, as 1 − R between the median and where R is negligible, else 1.
+// Where the nodes are far denser than T and R need (the density of s is narrow: many degrees of
+// freedom), T and R are computed on panels of their own and interpolated (ln T, ln R).
 void UpperBySize::Evaluate(const QuadratureNodes& nodes) {
   const double first = static_cast<double>(nodes.x.front());
   const double past = std::nextafter(static_cast<double>(nodes.x.back()), 1e300);
@@ -100,30 +155,94 @@ void UpperBySize::Evaluate(const QuadratureNodes& nodes) {
   const RangeTailsBySize upper(sizes, RangeTail::kUpper, first, past);
   const RangeTailsBySize lower(sizes, RangeTail::kLower, first, past);
   std::vector<double> t, r;
-  for (std::size_t j = 0; j < nodes.x.size(); ++j) {
-    const double w = static_cast<double>(nodes.x[j]);
-    bool needT = false, needR = false;
-    for (std::size_t k = 0; k < count_; ++k) {
-      if (w >= plans_[k].marks.median) {
-        needT = true;
-      } else if (w >= static_cast<double>(covers_[k].gOne)) {
-        needR = true;
-      }
+  const auto direct = [&](double w, double* g) {
+    IndexSpan needT, needR;
+    Needs(w, needT, needR);
+    if (needT.Any()) upper.At(w, t, needT.first, needT.past);
+    if (needR.Any()) lower.At(w, r, needR.first, needR.past);
+    Store(w, t, r, false, g);
+  };
+  g_.assign(nodes.x.size() * count_, 1);
+  // Interpolated only where that takes at most half as many evaluations.
+  const std::optional<std::vector<Extended>> ends =
+      InterpolationEnds(first, past, nodes.x.size() / (2 * kRulePoints));
+  if (!ends) {
+    for (std::size_t j = 0; j < nodes.x.size(); ++j) {
+      direct(static_cast<double>(nodes.x[j]), &g_[j * count_]);
     }
-    if (needT) upper.At(w, t);
-    if (needR) lower.At(w, r);
-    for (std::size_t k = 0; k < count_; ++k) {
-      double g = 1;
-      if (w >= plans_[k].marks.median) {
-        g = t[k];
-      } else if (w >= static_cast<double>(covers_[k].gOne)) {
-        g = 1 - r[k];
+  } else {
+    const TailInterpolants logs = Interpolate(*ends, upper, lower);
+    t.assign(count_, 0);
+    r.assign(count_, 0);
+    for (std::size_t j = 0; j < nodes.x.size(); ++j) {
+      const double w = static_cast<double>(nodes.x[j]);
+      const std::size_t panel = logs.t.PanelOf(w);
+      if (logs.exact[panel]) {
+        direct(w, &g_[j * count_]);
+        continue;
       }
-      g_.push_back(g);
+      IndexSpan needT, needR;
+      Needs(w, needT, needR);
+      if (needT.Any()) logs.t.At(w, panel, needT.first, needT.past, t);
+      if (needR.Any()) logs.r.At(w, panel, needR.first, needR.past, r);
+      Store(w, t, r, true, &g_[j * count_]);
     }
-    w_.push_back(nodes.x[j]);
-    weight_.push_back(nodes.weight[j]);
   }
+  w_ = nodes.x;
+  weight_ = nodes.weight;
+}
+
+// Panels for T and R alone: half the width their integrals' panels would have, all of it past
+// every size's turn, where T/erfc(w/2) is nearly constant.
+std::optional<std::vector<Extended>> UpperBySize::InterpolationEnds(double first, double past,
+                                                                    std::size_t most) const {
+  return PanelEndsUpTo(first, past, [&](Extended w) {
+    Extended width = kMaxInterpolationWidth;
+    for (IntegralPlan plan : plans_) {
+      const Extended share = w > plan.marks.turnTo + 1 ? 1 : 0.5L;
+      width = std::min(width, share * TailPanelWidthOf(plan, w));
+      plan.tail = RangeTail::kLower;
+      width = std::min(width, share * TailPanelWidthOf(plan, w));
+    }
+    return width;
+  }, most);
+}
+
+// ln T and ln R of every size that needs them somewhere on a panel, at the panel's nodes; a
+// panel where one of them is too small for its logarithm is left to direct evaluation.
+UpperBySize::TailInterpolants UpperBySize::Interpolate(const std::vector<Extended>& ends,
+                                                      const RangeTailsBySize& upper,
+                                                      const RangeTailsBySize& lower) const {
+  TailInterpolants logs{PanelInterpolant(ends, count_), PanelInterpolant(ends, count_), {}};
+  logs.exact.assign(logs.t.panels(), false);
+  std::vector<double> values;
+  const auto fill = [&](const RangeTailsBySize& tails, PanelInterpolant& to, std::size_t panel,
+                        IndexSpan span) {
+    const bool upper = &to == &logs.t;
+    for (std::size_t point = 0; point < kRulePoints && !logs.exact[panel]; ++point) {
+      const double w = to.Node(panel, point);
+      tails.At(w, values, span.first, span.past);
+      // T relative to the pair's tail erfc(w/2), which it follows far out: the logarithm of a
+      // moderate number keeps its digits where ln T alone (to -700) would not.
+      const double pair = upper ? std::erfc(w / 2) : 1;
+      double* row = to.ValuesAt(panel, point);
+      for (std::size_t k = span.first; k < span.past; ++k) {
+        if (!(values[k] > kSmallestLogged)) logs.exact[panel] = true;
+        row[k] = std::log(values[k] / pair);
+      }
+    }
+  };
+  for (std::size_t panel = 0; panel < logs.t.panels(); ++panel) {
+    const double a = static_cast<double>(ends[panel]), b = static_cast<double>(ends[panel + 1]);
+    IndexSpan needT, needR;
+    for (std::size_t k = 0; k < count_; ++k) {
+      if (b >= plans_[k].marks.median) needT.Add(k);
+      if (a < plans_[k].marks.median && b >= static_cast<double>(covers_[k].gOne)) needR.Add(k);
+    }
+    if (needT.Any()) fill(upper, logs.t, panel, needT);
+    if (needR.Any()) fill(lower, logs.r, panel, needR);
+  }
+  return logs;
 }
 
 void UpperBySize::At(Extended q, Extended least, std::size_t count,

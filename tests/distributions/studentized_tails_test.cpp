@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "distributions/f_distribution.h"
@@ -54,6 +56,30 @@ TEST(UpperTails, EverySizeUpToEachPointsOwnAsEachAlone) {
       }
     }
   }
+}
+
+TEST(UpperTails, EveryTailOfAGridAgreesWithSfAlone) {
+  // The accuracy docs/numerics.md states for the p-values' tails, measured: sizes 2 to 30 of
+  // every q of a grid from 0.02 to 400, ν from 1 to 2^31 − 1, as one call would group them.
+  std::vector<Extended> qs;
+  for (Extended q = 0.02L; q < 400; q *= 1.9L) qs.push_back(q);
+  const std::vector<std::int32_t> largest(qs.size(), 30);
+  double worst = 0;
+  for (const std::int32_t nu : {1, 5, 30, 210, 3000, 10000000, 2147483647}) {
+    const std::vector<std::vector<Extended>> tails = UpperTailsUpTo(nu, qs, largest, 1e-300L);
+    for (std::size_t i = 0; i < qs.size(); ++i) {
+      for (std::int32_t r = 2; r <= 30; ++r) {
+        const Extended alone = sf(studentized_range{r, nu}, qs[i]);
+        const Extended got = tails[i][static_cast<std::size_t>(r) - 2];
+        if (alone < 1e-290L) continue;  // near the floor either may be 0
+        const double error = static_cast<double>(std::fabs(got / alone - 1));
+        worst = std::max(worst, error);
+        EXPECT_LT(error, 1e-13) << nu << " " << r << " " << static_cast<double>(qs[i]);
+      }
+    }
+  }
+  RecordProperty("worst_relative_error", std::to_string(worst));
+  std::printf("worst relative error %.2g\n", worst);
 }
 
 TEST(UpperTails, TwoMeansAreStudentsTInClosedForm) {
