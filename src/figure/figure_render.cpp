@@ -108,7 +108,7 @@ struct ContextDestroy {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDestroy>;
+using CairoContextPtr = std::unique_ptr<cairo_t, ContextDestroy>;
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -125,7 +125,7 @@ void Check(cairo_status_t status) {
 // Draws on a fresh context of the surface, on white when asked, and finishes the surface.
 void DrawOn(cairo_surface_t* surface, const FigureModel& model, double scale, bool white) {
   Check(cairo_surface_status(surface));
-  const ContextPtr cr(cairo_create(surface));
+  const CairoContextPtr cr(cairo_create(surface));
   cairo_scale(cr.get(), scale, scale);
   if (white) {
     cairo_set_source_rgb(cr.get(), 1, 1, 1);

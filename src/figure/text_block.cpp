@@ -26,7 +26,7 @@ constexpr const char* kFamily = "Liberation Sans, Noto Sans CJK JP, sans-serif";
 struct GObjectUnref {
   void operator()(void* object) const { g_object_unref(object); }
 };
-using ContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
+using PangoContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
 
 // Points as the unit and no hinting: a text measures the same on every surface, so what was
@@ -121,7 +121,7 @@ double LineHeight(double size) {
 
 void Draw(cairo_t* cr, const TextBlock& block) {
   const std::lock_guard<std::mutex> lock(Fonts().mutex);
-  const ContextPtr context(pango_font_map_create_context(Fonts().map));
+  const PangoContextPtr context(pango_font_map_create_context(Fonts().map));
   pango_cairo_update_context(cr, context.get());
   SetUnhinted(context.get());
   const LayoutPtr layout = MakeLayout(context.get(), block, true);

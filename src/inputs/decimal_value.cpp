@@ -10,7 +10,7 @@ namespace regwfq::analysis {
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<DecimalValue> Refused(DecimalFault* fault, DecimalFault why) {
@@ -34,7 +34,7 @@ std::optional<DecimalValue> ParseDecimal(std::string_view cell, DecimalFault* fa
   const std::string_view text = ascii ? std::string_view(*ascii) : cell;
   std::size_t i = 0;
   const std::size_t len = text.size();
-  while (i < len && IsBlank(text[i])) ++i;
+  while (i < len && IsBlankChar(text[i])) ++i;
   DecimalValue value;
   if (i < len && (text[i] == '+' || text[i] == '-')) value.negative = text[i++] == '-';
   std::size_t mantissa_digits = 0;
@@ -67,7 +67,7 @@ std::optional<DecimalValue> ParseDecimal(std::string_view cell, DecimalFault* fa
     if (exponent_digits == 0) return Refused(fault, DecimalFault::NotANumber);
     if (negative_exponent) exponent = -exponent;
   }
-  while (i < len && IsBlank(text[i])) ++i;
+  while (i < len && IsBlankChar(text[i])) ++i;
   if (i != len) return Refused(fault, DecimalFault::NotANumber);
 
   if (value.digits.empty()) return DecimalValue{};  // zero, whatever its sign or exponent

@@ -21,6 +21,7 @@ namespace {
 using formats::EConvertError;
 using formats::EConvertMessage;
 using formats::MessageId;
+using formats::Number;
 using formats::Quoted;
 using formats::TrimBlanks;
 using formats::UserMessage;
@@ -32,7 +33,6 @@ struct GroupBeingRead {
 };
 
 UserMessage Count(std::size_t n) { return formats::Number(static_cast<std::int64_t>(n)); }
-UserMessage Number(std::int64_t n) { return formats::Number(n); }
 
 [[noreturn]] void Refuse(MessageId id, std::vector<UserMessage> parts) {
   throw EConvertMessage(UserMessage(id, std::move(parts)));

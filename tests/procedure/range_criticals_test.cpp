@@ -5,12 +5,11 @@
 #include <cmath>
 
 #include "common/near.h"
+#include "common/blanks.h"
 #include "common/fakes.h"
 
 namespace regwfq::analysis::testing {
 namespace {
-
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 std::vector<std::int32_t> Conds(const CalcRun& run) {
   std::vector<std::int32_t> conds;

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "session/calc_command.h"
+#include "common/blanks.h"
 #include "common/fakes.h"
 #include "formats/errors.h"
 
 namespace regwfq::analysis::testing {
 namespace {
-
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 TEST(PadLeftTest, TrimsThenPadsToCp932Bytes) {
   struct Case {
