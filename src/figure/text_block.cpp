@@ -10,10 +10,13 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include "figure/leak_suppressions.h"
-extern "C" const char* __lsan_default_suppressions() {
+// Weak: regwfq-cli defines them alike, and may link this source too.
+extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() {
   return regwfq::figure::kLeakSuppressions;
 }
-extern "C" const char* __lsan_default_options() { return regwfq::figure::kLeakOptions; }
+extern "C" [[gnu::weak]] const char* __lsan_default_options() {
+  return regwfq::figure::kLeakOptions;
+}
 #endif
 
 namespace regwfq::figure {
