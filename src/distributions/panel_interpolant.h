@@ -13,7 +13,7 @@ namespace regwfq::distributions {
 // holds an analytic function to rounding, and costs 20 multiply-adds a value.
 class PanelInterpolant {
  public:
-  // values[node · count + k]: function k at node `node` of NodesOnPanels(ends).
+  // `count` functions on the panels between `ends`, all 0 until ValuesAt sets them.
   PanelInterpolant(std::vector<Extended> ends, std::size_t count);
 
   std::size_t panels() const { return ends_.size() - 1; }

@@ -216,15 +216,15 @@ UpperBySize::TailInterpolants UpperBySize::Interpolate(const std::vector<Extende
   TailInterpolants logs{PanelInterpolant(ends, count_), PanelInterpolant(ends, count_), {}};
   logs.exact.assign(logs.t.panels(), false);
   std::vector<double> values;
-  const auto fill = [&](const RangeTailsBySize& tails, PanelInterpolant& to, std::size_t panel,
-                        IndexSpan span) {
-    const bool upper = &to == &logs.t;
+  const auto fill = [&](bool ofT, std::size_t panel, IndexSpan span) {
+    const RangeTailsBySize& tails = ofT ? upper : lower;
+    PanelInterpolant& to = ofT ? logs.t : logs.r;
     for (std::size_t point = 0; point < kRulePoints && !logs.exact[panel]; ++point) {
       const double w = to.Node(panel, point);
       tails.At(w, values, span.first, span.past);
       // T relative to the pair's tail erfc(w/2), which it follows far out: the logarithm of a
       // moderate number keeps its digits where ln T alone (to -700) would not.
-      const double pair = upper ? std::erfc(w / 2) : 1;
+      const double pair = ofT ? std::erfc(w / 2) : 1;
       double* row = to.ValuesAt(panel, point);
       for (std::size_t k = span.first; k < span.past; ++k) {
         if (!(values[k] > kSmallestLogged)) logs.exact[panel] = true;
@@ -239,8 +239,8 @@ UpperBySize::TailInterpolants UpperBySize::Interpolate(const std::vector<Extende
       if (b >= plans_[k].marks.median) needT.Add(k);
       if (a < plans_[k].marks.median && b >= static_cast<double>(covers_[k].gOne)) needR.Add(k);
     }
-    if (needT.Any()) fill(upper, logs.t, panel, needT);
-    if (needR.Any()) fill(lower, logs.r, panel, needR);
+    if (needT.Any()) fill(true, panel, needT);
+    if (needR.Any()) fill(false, panel, needR);
   }
   return logs;
 }
