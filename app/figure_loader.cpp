@@ -10,14 +10,11 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include "figure/leak_suppressions.h"
 // The module's fonts stay for the life of the process; the leak checker takes its suppressions
-// from the program, not from a module loaded later. Weak, as the drawing defines them alike: a
-// unity build links its batch into this program too.
-extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() {
+// from the program, not from a module loaded later.
+extern "C" const char* __lsan_default_suppressions() {
   return regwfq::figure::kLeakSuppressions;
 }
-extern "C" [[gnu::weak]] const char* __lsan_default_options() {
-  return regwfq::figure::kLeakOptions;
-}
+extern "C" const char* __lsan_default_options() { return regwfq::figure::kLeakOptions; }
 #endif
 
 namespace regwfq::cli {

@@ -10,13 +10,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include "figure/leak_suppressions.h"
-// Weak: regwfq-cli defines them alike, and may link this source too.
-extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() {
+extern "C" const char* __lsan_default_suppressions() {
   return regwfq::figure::kLeakSuppressions;
 }
-extern "C" [[gnu::weak]] const char* __lsan_default_options() {
-  return regwfq::figure::kLeakOptions;
-}
+extern "C" const char* __lsan_default_options() { return regwfq::figure::kLeakOptions; }
 #endif
 
 namespace regwfq::figure {
