@@ -54,30 +54,26 @@ std::unique_ptr<analysis::ReportWriter> RunOutputs::CreateReport(const std::stri
 }
 
 bool RunOutputs::PutInPlace(std::ostream& err) {
-  using Files = std::vector<std::pair<std::string, formats::ReplacingFile*>>;
-  Files files;
-  if (data_) files.emplace_back(*options_.write_data, &*data_);
-  if (report_) files.emplace_back(*options_.output, &*report_);
-  if (json_) files.emplace_back(*options_.json, &*json_);
-  if (plot_) files.emplace_back(*options_.plot, &*plot_);
-  // One step on every file; at the first failure every file not yet in place is dropped.
-  const auto each = [&files, &err](void (formats::ReplacingFile::*step)()) {
-    for (const auto& [name, file] : files) {
-      try {
-        (file->*step)();
-      } catch (const std::exception& e) {
-        Tell(err, name, e);
-        for (const auto& other : files) other.second->Abandon();
-        return false;
-      }
-    }
-    return true;
-  };
-  if (!each(&formats::ReplacingFile::Write)) return false;
-  BeginPuttingOutputsInPlace();
-  const bool placed = each(&formats::ReplacingFile::PutInPlace);
-  OutputsPutInPlace();
-  return placed;
+  std::vector<std::string> names;
+  std::vector<formats::ReplacingFile*> files;
+  const std::pair<const std::optional<std::string>*, std::optional<formats::ReplacingFile>*>
+      outputs[] = {{&options_.write_data, &data_},
+                   {&options_.output, &report_},
+                   {&options_.json, &json_},
+                   {&options_.plot, &plot_}};
+  for (const auto& [name, file] : outputs) {
+    if (!*file) continue;
+    names.push_back(**name);
+    files.push_back(&**file);
+  }
+  std::size_t failed = 0;
+  try {
+    formats::PutInPlaceTogether(files, OutputsPutInPlace, &failed);
+  } catch (const std::exception& e) {
+    Tell(err, names[failed], e);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace regwfq::cli

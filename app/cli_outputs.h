@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "procedure/report_writer.h"
 #include "cli_options.h"
 #include "formats/replacing_file.h"
+#include "procedure/report_writer.h"
 
 namespace regwfq::cli {
 
-// --write-data, --output, --json and --plot of one run. Their contents are formed in memory while
-// the run goes on; at its end every one is written under its temporary name and then all are
-// renamed over their targets, so a run that fails or is interrupted writes none of them.
+// --write-data, --output, --json and --plot of one run. Their contents go to their temporary
+// files while the run goes on; at its end all are put in place together
+// (formats::PutInPlaceTogether), so a run that fails or is interrupted writes none of them.
 class RunOutputs {
  public:
   explicit RunOutputs(const Options& options) : options_(options) {}
@@ -32,8 +32,8 @@ class RunOutputs {
   // checked; its Close() leaves it to PutInPlace(). Throws as formats::ReplacingFile does.
   std::unique_ptr<analysis::ReportWriter> CreateReport(const std::string& path);
 
-  // Writes every output, then puts all in place. False after a message naming the file that
-  // failed on `err`; none has then been replaced, unless a rename failed half-way.
+  // Puts every output in place, or none. False after a message naming the file that failed on
+  // `err`.
   bool PutInPlace(std::ostream& err);
 
  private:

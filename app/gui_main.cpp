@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "formats/temporary_files.h"
 #include "ui/error_display.h"
 #include "ui/main_form.h"
 #include "ui/qt_translations.h"
@@ -31,6 +32,9 @@ bool AnsweredWithoutWindow(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   if (AnsweredWithoutWindow(argc, argv)) return 0;
+  // A report or data file being written when the window is ended by a signal (a closed terminal,
+  // a logout, kill) leaves no temporary file behind.
+  regwfq::formats::TemporaryFiles::RemoveAllOnTerminationSignals();
   QApplication app(argc, argv);
   app.setApplicationName(regwfq::ui::ApplicationTitleFromExecutable(
       argc > 0 ? QString::fromLocal8Bit(argv[0]) : QStringLiteral("regwfq")));

@@ -13,8 +13,10 @@ namespace regwfq::cli {
 namespace {
 
 // One word for the whole state, so that a handler (on any thread) and the run never both act:
-// whoever moves it on first decides. A signal that waits is kept as kHeldBase + its number.
-enum State : int { kRunning, kPuttingInPlace, kWritten, kEnding, kHeldBase = 1000 };
+// whoever moves it on first decides.
+enum State : int { kRunning, kWritten, kEnding };
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> g_state{kRunning};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may touch only these");
@@ -28,22 +30,20 @@ void Say(const char* text) {
 // Only async-signal-safe calls: the run may be anywhere, inside malloc or GMP included.
 void EndNow(int signal_number, bool written) {
   if (g_stderr_is_terminal) Say("\r\033[K");  // a progress line would otherwise stay
-  if (!written) formats::TemporaryFiles::RemoveAllNow();
+  if (written) {
+    formats::TemporaryFiles::RemoveTemporariesNow();
+  } else {
+    formats::TemporaryFiles::RemoveAllNow();
+  }
   Say(written ? "Interrupted after every file was written\n"
               : "Interrupted; no file was written\n");
   ::_exit(128 + signal_number);
 }
 
 extern "C" void OnInterrupt(int signal_number) {
-  for (;;) {
-    int state = g_state.load();
-    if (state == kRunning || state == kWritten) {
-      if (g_state.compare_exchange_strong(state, kEnding)) EndNow(signal_number, state == kWritten);
-    } else if (state == kPuttingInPlace) {
-      if (g_state.compare_exchange_strong(state, kHeldBase + signal_number)) return;
-    } else {
-      return;  // already ending, or a signal already waits
-    }
+  int state = g_state.load();
+  while (state != kEnding) {
+    if (g_state.compare_exchange_strong(state, kEnding)) EndNow(signal_number, state == kWritten);
   }
 }
 
@@ -54,27 +54,19 @@ void InstallInterruptHandlers() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  // Restarted system calls keep a rename that a waiting signal interrupts from failing.
+  for (const int signal_number : kSignals) sigaddset(&action.sa_mask, signal_number);
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
-}
-
-void BeginPuttingOutputsInPlace() {
-  int state = kRunning;
-  if (g_state.compare_exchange_strong(state, kPuttingInPlace)) return;
-  for (;;) ::pause();  // a handler on another thread is ending the program
+  for (const int signal_number : kSignals) {
+    struct sigaction old {};
+    if (::sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
 }
 
 void OutputsPutInPlace() {
-  int state = kPuttingInPlace;
-  if (g_state.compare_exchange_strong(state, kWritten)) return;
-  if (state >= kHeldBase) {
-    g_state.store(kEnding);
-    EndNow(state - kHeldBase, true);
-  }
+  int state = kRunning;
+  if (g_state.compare_exchange_strong(state, kWritten) || state == kWritten) return;
+  for (;;) ::pause();  // a handler on another thread is ending the program
 }
 
 }  // namespace regwfq::cli

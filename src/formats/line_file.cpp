@@ -1,6 +1,7 @@
 #include "formats/line_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +24,7 @@ constexpr int kNotOpenForInput = 104;
 constexpr int kNotOpenForOutput = 105;
 constexpr int kBadInteger = 106;
 constexpr char kEndOfInput = '\x1A';
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 bool IsBlankOrLineEnd(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -80,12 +82,13 @@ LineFile LineFile::CreateForWriting(const std::string& path) {
   return f;
 }
 
-LineFile LineFile::CreateInMemory(const std::string& path) {
+LineFile LineFile::OnDescriptor(int fd, const std::string& path) {
   LineFile f;
   f.path_ = path;
-  f.open_ = true;
+  f.open_ = fd >= 0;
   f.writing_ = true;
-  f.in_memory_ = true;
+  f.fd_ = fd;
+  f.buffer_.reserve(kWriteBuffer);
   return f;
 }
 
@@ -97,8 +100,8 @@ LineFile::LineFile(LineFile&& other) noexcept
       read_buffer_(std::move(other.read_buffer_)),
       read_pos_(std::exchange(other.read_pos_, 0)),
       write_error_(std::exchange(other.write_error_, 0)),
-      in_memory_(std::exchange(other.in_memory_, false)),
-      memory_(std::move(other.memory_)) {}
+      fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)) {}
 
 LineFile& LineFile::operator=(LineFile&& other) noexcept {
   if (this != &other) {
@@ -110,8 +113,8 @@ LineFile& LineFile::operator=(LineFile&& other) noexcept {
     read_buffer_ = std::move(other.read_buffer_);
     read_pos_ = std::exchange(other.read_pos_, 0);
     write_error_ = std::exchange(other.write_error_, 0);
-    in_memory_ = std::exchange(other.in_memory_, false);
-    memory_ = std::move(other.memory_);
+    fd_ = std::exchange(other.fd_, -1);
+    buffer_ = std::move(other.buffer_);
   }
   return *this;
 }
@@ -136,8 +139,14 @@ void LineFile::CheckReadable() const {
 
 void LineFile::WriteBytes(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (in_memory_) {
-    memory_.append(bytes);
+  if (fd_ >= 0) {
+    if (write_error_ != 0) throw EInOutError(write_error_);
+    if (buffer_.size() + bytes.size() > kWriteBuffer) Flush();
+    if (bytes.size() >= kWriteBuffer) {
+      WriteToDescriptor(bytes);  // a large piece (a figure) goes on without a copy
+    } else {
+      buffer_.append(bytes);
+    }
     return;
   }
   errno = 0;
@@ -145,6 +154,25 @@ void LineFile::WriteBytes(std::string_view bytes) {
     if (write_error_ == 0) write_error_ = IoResultFor(errno, true);
     throw EInOutError(write_error_);
   }
+}
+
+void LineFile::WriteToDescriptor(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      write_error_ = IoResultFor(n < 0 ? errno : EIO, true);
+      throw EInOutError(write_error_);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void LineFile::Flush() {
+  if (fd_ < 0) return;
+  if (write_error_ != 0) throw EInOutError(write_error_);
+  WriteToDescriptor(buffer_);
+  buffer_.clear();
 }
 
 void LineFile::WriteRaw(std::string_view bytes) {
@@ -217,6 +245,10 @@ void LineFile::Close() {
   open_ = false;
   read_buffer_.clear();
   read_pos_ = 0;
+  if (fd_ >= 0) {
+    Flush();  // the descriptor stays its owner's
+    return;
+  }
   if (file_ == nullptr) return;
   // Buffered output meets the disk here, so this is where a full disk usually shows.
   std::FILE* file = std::exchange(file_, nullptr);

@@ -17,9 +17,9 @@ class LineFile {
  public:
   static LineFile OpenForReading(const std::string& path);
   static LineFile CreateForWriting(const std::string& path);  // creates or empties
-  // Keeps what is written in memory (Written()), for a file put on the disk in one piece once
-  // its content is complete; `path` names it in messages.
-  static LineFile CreateInMemory(const std::string& path);
+  // Writes to the open descriptor `fd`, which stays its owner's, through a fixed buffer: memory
+  // stays bounded whatever the file's size. `path` names it in messages.
+  static LineFile OnDescriptor(int fd, const std::string& path);
 
   LineFile(LineFile&& other) noexcept;
   LineFile& operator=(LineFile&& other) noexcept;
@@ -40,17 +40,19 @@ class LineFile {
   std::int32_t ReadInteger();
   bool AtEnd() const;
 
+  // Hands what is buffered on to the descriptor (OnDescriptor); a failure throws EInOutError,
+  // and so does every write after it.
+  void Flush();
   void Close();
   bool IsOpen() const;
   const std::string& Path() const { return path_; }
-  // The bytes written so far to a file in memory; empty for any other.
-  const std::string& Written() const { return memory_; }
 
  private:
   LineFile() = default;
   void CheckWritable() const;
   void CheckReadable() const;
   void WriteBytes(std::string_view bytes);
+  void WriteToDescriptor(std::string_view bytes);
   void ReleaseFile() noexcept;
 
   std::string path_;
@@ -60,8 +62,8 @@ class LineFile {
   std::string read_buffer_;  // whole content up to the first 1A byte (data files are small)
   std::size_t read_pos_ = 0;
   int write_error_ = 0;  // first failed write's I/O result, reported again by Close()
-  bool in_memory_ = false;
-  std::string memory_;
+  int fd_ = -1;          // OnDescriptor's, not owned
+  std::string buffer_;   // what waits for the descriptor, at most kWriteBuffer bytes
 };
 
 // The most any input file (a data file, a CSV file) may hold. Reading stops beyond it, so an

@@ -1,9 +1,14 @@
 #include "formats/same_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "formats/errors.h"
@@ -44,7 +49,53 @@ FileIdentity IdentityOf(const std::string& path) {
   return {0, 0, fs::absolute(name, ec).lexically_normal().string()};
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether `folder`, its links followed, is the folder of this process's descriptors (that of
+// the process, or of one of its threads).
+bool IsOwnDescriptorFolder(const fs::path& folder) {
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) == nullptr) return false;
+  const std::string_view path(resolved);
+  const std::string own = "/proc/" + std::to_string(::getpid());
+  if (!path.starts_with(own)) return false;
+  std::string_view rest = path.substr(own.size());
+  if (rest == "/fd") return true;
+  if (!rest.starts_with("/task/") || !rest.ends_with("/fd")) return false;
+  rest = rest.substr(6, rest.size() - 9);
+  return AllDigits(rest);
+}
+
+// The descriptor that `name` itself names, without following a link at its end.
+std::optional<int> DescriptorAt(const fs::path& name) {
+  const std::string leaf = name.filename().string();
+  if (!AllDigits(leaf) || leaf.size() > 9) return std::nullopt;
+  if (!IsOwnDescriptorFolder(name.has_parent_path() ? name.parent_path() : fs::path("."))) {
+    return std::nullopt;
+  }
+  const int fd = std::stoi(leaf);
+  if (::fcntl(fd, F_GETFD) == -1) throw EInOutError(IoResultFor(ENOENT, false));
+  return fd;
+}
+
 }  // namespace
+
+std::optional<int> DescriptorNamed(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    if (const std::optional<int> fd = DescriptorAt(current)) return fd;
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) return std::nullopt;
+    current =
+        link.is_absolute() ? link.string() : (fs::path(current).parent_path() / link).string();
+  }
+  throw EInOutError(IoResultFor(ELOOP, true));
+}
 
 std::string FollowLinks(const std::string& path) {
   std::string current = path;

@@ -13,6 +13,11 @@ namespace regwfq::formats {
 // EInOutError.
 std::string FollowLinks(const std::string& path);
 
+// The descriptor of this process that `path` leads to, through symbolic links, as /dev/stdout,
+// /dev/fd/N, /proc/self/fd/N and /proc/<its own id>/fd/N do; nullopt for any other name. Such a
+// name of a descriptor that is not open throws EInOutError (2, not found).
+std::optional<int> DescriptorNamed(const std::string& path);
+
 // A file that a run reads or writes, as the user named it.
 struct NamedFile {
   std::string path;
