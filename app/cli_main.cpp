@@ -6,14 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "session/calc_command.h"
-#include "session/calc_inputs.h"
-#include "inputs/data_file.h"
-#include "session/headless_host.h"
-#include "session/platform.h"
-#include "outputs/results_json.h"
-#include "outputs/results_summary.h"
-#include "procedure/search_windows.h"
 #include "cli_options.h"
 #include "cli_outputs.h"
 #include "cli_raw.h"
@@ -21,7 +13,16 @@
 #include "formats/errors.h"
 #include "formats/number_text.h"
 #include "formats/same_file.h"
+#include "inputs/data_file.h"
 #include "interrupt_signals.h"
+#include "outputs/results_json.h"
+#include "outputs/results_summary.h"
+#include "procedure/search_windows.h"
+#include "session/calc_command.h"
+#include "session/calc_inputs.h"
+#include "session/headless_host.h"
+#include "session/platform.h"
+#include "standard_output.h"
 #include "terminal_progress.h"
 
 namespace {
@@ -151,6 +152,8 @@ int RunAnalysisOf(analysis::DataFileContents contents, const Options& options,
   } catch (const std::exception& e) {
     if (progress) progress->Clear();
     for (const std::string& message : platform.Messages()) std::cerr << message << '\n';
+    // An output that failed while the run wrote it (a full disk) is named.
+    if (const std::optional<std::string> name = outputs.FailedOutput()) std::cerr << *name << ": ";
     std::cerr << formats::ErrorDisplayText(e.what()) << '\n';
     return kFailed;
   }
@@ -166,6 +169,7 @@ int RunAnalysisOf(analysis::DataFileContents contents, const Options& options,
   }
   if (checks < messages.size()) std::cout << messages.back() << '\n';
   if (options.summary) std::cout << '\n' << analysis::FormatSummary(results) << std::flush;
+  if (cli::StandardOutputFailed(std::cerr, "every file was written")) return kFailed;
   return platform.TerminateRequested() ? kFailed : kOk;
 }
 
@@ -255,9 +259,7 @@ int RunCriticalValue(const Options& options) {
   return host.TerminateRequested() ? kFailed : kOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options options;
   try {
     options = cli::ParseArguments(argc, argv);
@@ -285,4 +287,11 @@ int main(int argc, char** argv) {
   cli::RunOutputs outputs(options);
   if (!outputs.Open(std::cerr)) return kFailed;
   return options.mode == Mode::Raw ? RunRaw(options, outputs) : RunAnalysis(options, outputs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::CheckStandardOutput();
+  return cli::ExitCodeAfterOutput(Run(argc, argv));
 }

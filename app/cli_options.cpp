@@ -33,9 +33,11 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Exit status:\n"
     "  0  done\n"
-    "  1  bad input or a failed run (the message goes to standard error)\n"
+    "  1  bad input or a failed run, standard output that could not be written included (the\n"
+    "     message goes to standard error)\n"
     "  2  a usage error, or a file to write that is a file read or another file written\n"
-    "  130, 143  SIGINT or SIGTERM ended a run (no file was written)";
+    "  129, 130, 143  SIGHUP, SIGINT or SIGTERM ended a run (no file was written, unless every\n"
+    "     file was in place already: standard error says which)";
 
 // CLI11's option list, with the forms and the description above in place of its usage line,
 // and each option shown with the value names given to it rather than its type.

@@ -7,6 +7,7 @@
 
 #include "formats/errors.h"
 #include "interrupt_signals.h"
+#include "standard_output.h"
 
 namespace regwfq::cli {
 
@@ -53,24 +54,40 @@ std::unique_ptr<analysis::ReportWriter> RunOutputs::CreateReport(const std::stri
   return std::make_unique<HeldReport>(*report_);
 }
 
-bool RunOutputs::PutInPlace(std::ostream& err) {
-  std::vector<std::string> names;
-  std::vector<formats::ReplacingFile*> files;
+std::vector<RunOutputs::Made> RunOutputs::MadeOutputs() {
+  std::vector<Made> made;
   const std::pair<const std::optional<std::string>*, std::optional<formats::ReplacingFile>*>
       outputs[] = {{&options_.write_data, &data_},
                    {&options_.output, &report_},
                    {&options_.json, &json_},
                    {&options_.plot, &plot_}};
   for (const auto& [name, file] : outputs) {
-    if (!*file) continue;
-    names.push_back(**name);
-    files.push_back(&**file);
+    if (*file) made.push_back({**name, &**file});
+  }
+  return made;
+}
+
+std::optional<std::string> RunOutputs::FailedOutput() {
+  for (const Made& output : MadeOutputs()) {
+    if (output.file->Failed()) return output.name;
+  }
+  return std::nullopt;
+}
+
+bool RunOutputs::PutInPlace(std::ostream& err) {
+  const std::vector<Made> made = MadeOutputs();
+  std::vector<formats::ReplacingFile*> files;
+  for (const Made& output : made) files.push_back(output.file);
+  // What the run printed is all there, or nothing is written.
+  if (!files.empty() && StandardOutputFailed(err, "no file was written")) {
+    for (formats::ReplacingFile* file : files) file->Abandon();
+    return false;
   }
   std::size_t failed = 0;
   try {
     formats::PutInPlaceTogether(files, OutputsPutInPlace, &failed);
   } catch (const std::exception& e) {
-    Tell(err, names[failed], e);
+    Tell(err, made[failed].name, e);
     return false;
   }
   return true;

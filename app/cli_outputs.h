@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli_options.h"
 #include "formats/replacing_file.h"
@@ -32,11 +33,20 @@ class RunOutputs {
   // checked; its Close() leaves it to PutInPlace(). Throws as formats::ReplacingFile does.
   std::unique_ptr<analysis::ReportWriter> CreateReport(const std::string& path);
 
-  // Puts every output in place, or none. False after a message naming the file that failed on
-  // `err`.
+  // The name of the output whose writing failed, as the command line gives it, if any.
+  std::optional<std::string> FailedOutput();
+
+  // Puts every output in place, or none (nor when standard output has failed meanwhile). False
+  // after a message naming the file that failed on `err`.
   bool PutInPlace(std::ostream& err);
 
  private:
+  struct Made {
+    std::string name;  // as the command line gives it
+    formats::ReplacingFile* file;
+  };
+  std::vector<Made> MadeOutputs();
+
   const Options& options_;
   std::optional<formats::ReplacingFile> data_;
   std::optional<formats::ReplacingFile> report_;

@@ -43,6 +43,8 @@ class LineFile {
   // Hands what is buffered on to the descriptor (OnDescriptor); a failure throws EInOutError,
   // and so does every write after it.
   void Flush();
+  // Whether a write has failed.
+  bool Failed() const { return write_error_ != 0; }
   void Close();
   bool IsOpen() const;
   const std::string& Path() const { return path_; }

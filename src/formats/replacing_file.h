@@ -48,6 +48,8 @@ class ReplacingFile {
   // file is in place.
   void Abandon() noexcept;
 
+  // Whether writing the content has failed.
+  bool Failed() const { return content_.Failed(); }
   // Whether the content goes to a device, pipe or descriptor rather than replacing a file.
   bool WritesDirectly() const { return direct_fd_ >= 0; }
 

@@ -52,13 +52,6 @@ bool WaitFor(const std::function<bool()>& ready) {
   return true;
 }
 
-bool HasTemporaryFile(const CliSandbox& sandbox) {
-  for (const std::string& name : sandbox.Files()) {
-    if (name.size() > 4 && name.rfind(".tmp") == name.size() - 4) return true;
-  }
-  return false;
-}
-
 // A named pipe as an output, with no reader: refused at once with a message naming it, whichever
 // option names it, and nothing else is written.
 TEST(CliPipeTest, APipeThatNothingReadsIsRefusedAtOnce) {
@@ -164,9 +157,9 @@ void InterruptWhen(const CliSandbox& sandbox, const std::vector<std::string>& ar
 }
 
 // An input that keeps the run waiting (a named pipe with no writer, or one whose writer sends
-// nothing): SIGTERM, as from `timeout`, and SIGINT end it at once.
+// nothing): SIGTERM, as from `timeout`, SIGINT and SIGHUP end it at once.
 TEST(CliInterruptTest, WhileTheRunWaitsForItsInput) {
-  for (const int signal_number : {SIGTERM, SIGINT}) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     for (const bool writer : {false, true}) {
       SCOPED_TRACE(std::to_string(signal_number) + (writer ? ", a silent writer" : ", no writer"));
       CliSandbox sandbox;
@@ -210,23 +203,28 @@ TEST(CliInterruptTest, DuringTheSearches) {
 
 // The report goes to a pipe whose reader takes nothing, so writing it waits once the pipe is
 // full (2500 conditions with equal means: some 100 KB of data section, no q search); the data
-// file is already written under its temporary name. A signal then removes that file, and the
-// old data file stays.
+// file and the JSON are already renamed into place by then, as a device or pipe gets its content
+// last. A signal then puts them back, and the old files stay.
 TEST(CliInterruptTest, WhileAnOutputWaits) {
   std::string csv;
   for (int g = 0; g < 2500; ++g) {
     const std::string label = std::to_string(g);
     csv.append("g").append(label).append(",1\ng").append(label).append(",2\n");
   }
-  CliSandbox sandbox;
-  WriteBytes(sandbox / "x.csv", csv);
-  WriteOldOutputs(sandbox);
-  ASSERT_EQ(::mkfifo((sandbox / "p").c_str(), 0600), 0);
-  const int reader = ::open((sandbox / "p").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  InterruptWhen(
-      sandbox, RawRun("x.csv", "p"), [&sandbox] { return HasTemporaryFile(sandbox); }, SIGTERM);
-  ::close(reader);
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    CliSandbox sandbox;
+    WriteBytes(sandbox / "x.csv", csv);
+    WriteOldOutputs(sandbox);
+    ASSERT_EQ(::mkfifo((sandbox / "p").c_str(), 0600), 0);
+    const int reader = ::open((sandbox / "p").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string old_json = ReadBytes(sandbox / "j.json");
+    InterruptWhen(
+        sandbox, RawRun("x.csv", "p"),
+        [&sandbox, &old_json] { return ReadBytes(sandbox / "j.json") != old_json; }, signal_number);
+    ::close(reader);
+  }
 }
 
 // A signal at any moment of a --raw run (reading, the exact ANOVA, the F test, writing): either
