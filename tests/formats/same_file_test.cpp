@@ -1,6 +1,8 @@
 #include "formats/same_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "formats/errors.h"
 
 namespace regwfq::formats {
 namespace {
@@ -73,6 +76,40 @@ TEST_F(SameFileTest, RefusalNamesTheFileWrittenAndTheOneItWouldReplace) {
   EXPECT_EQ(SameFileRefusal({data}, {json}), std::nullopt);
   EXPECT_EQ(SameFileRefusal({data, report}, {}), std::nullopt) << "files only read may be one";
   EXPECT_FALSE(fs::exists(dir_ / "j.json"));
+}
+
+// The names by which a process reaches its own open descriptors, through links too; the file
+// behind such a name is the descriptor's file, whatever its name.
+TEST_F(SameFileTest, NamesOfOwnDescriptors) {
+  const int fd = ::open(P("d.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  const std::string n = std::to_string(fd);
+  fs::create_symlink("/dev/fd/" + n, dir_ / "fd-link");
+  fs::create_symlink("/proc/self/fd", dir_ / "fd-folder");
+  const struct {
+    std::string name;
+    std::optional<int> fd;
+    bool is_d = true;  // the same file as d.txt
+  } cases[] = {
+      {"/dev/fd/" + n, fd},
+      {"/proc/self/fd/" + n, fd},
+      {"/proc/" + std::to_string(::getpid()) + "/fd/" + n, fd},
+      {"/proc/thread-self/fd/" + n, fd},
+      {P("fd-link"), fd},
+      {P("fd-folder") + "/" + n, fd},
+      {"/dev/stderr", 2, false},
+      {P("link.txt"), std::nullopt},
+      {P("missing/1"), std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DescriptorNamed(c.name), c.fd);
+    EXPECT_EQ(IsSameFile(c.name, P("d.txt")), c.is_d);
+  }
+  // Another process's descriptors are files like any other.
+  EXPECT_EQ(DescriptorNamed("/proc/1/fd/" + n), std::nullopt);
+  ::close(fd);
+  EXPECT_THROW(DescriptorNamed("/dev/fd/" + n), EInOutError) << "no longer open";
 }
 
 }  // namespace
