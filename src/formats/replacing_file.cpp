@@ -243,6 +243,8 @@ ReplacingFile::ReplacingFile(const std::string& target)
       bool exists = false;
       CheckReplaceable(target_, &existing, &exists);
       OpenBeside();
+      // No more readable while it is written than the file it replaces.
+      if (exists) ::fchmod(fd_, existing.st_mode & 0777);
     }
     if (direct_fd_ >= 0) fd_ = OpenSpool();
   } catch (...) {
@@ -287,7 +289,7 @@ void ReplacingFile::FinishTemporary() {
   CheckReplaceable(target_, &existing, &exists);  // again: the run may have taken a while
   if (exists) {
     // The replacement keeps the old file's mode and, where allowed, its owner.
-    ::fchmod(fd_, existing.st_mode & 07777);
+    ::fchmod(fd_, existing.st_mode & 0777);
     if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
       // Only a privileged user may give a file away; the writer then owns it.
     }

@@ -66,6 +66,10 @@ TEST_F(ReplacingFileTest, CommitPutsTheCompleteFileInPlaceKeepingTheOldMode) {
   {
     ReplacingFile file(Path("r.txt").string());
     EXPECT_EQ(FolderContents(dir_.path()).size(), 2u) << "one temporary file beside it";
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      EXPECT_EQ(entry.status().permissions(), fs::status(Path("r.txt")).permissions())
+          << "no more readable while written than the file it replaces";
+    }
     WriteLines(file, 2);
     file.Finish();
     EXPECT_EQ(ReadRaw(Path("r.txt")), "old") << "the target is untouched until put in place";
