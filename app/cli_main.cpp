@@ -110,7 +110,7 @@ class CliPlatform final : public analysis::Platform {
   cli::TerminalProgress* progress_;
 };
 
-// The figure of a completed run, formed in memory with the other outputs. False after a message
+// The figure of a completed run, written to its file with the other outputs. False after a message
 // naming the file when the results cannot be drawn as asked.
 bool DrawPlot(const analysis::AnalysisResults& results, const Options& options,
               cli::RunOutputs& outputs) {

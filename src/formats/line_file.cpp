@@ -24,7 +24,7 @@ constexpr int kNotOpenForInput = 104;
 constexpr int kNotOpenForOutput = 105;
 constexpr int kBadInteger = 106;
 constexpr char kEndOfInput = '\x1A';
-constexpr std::size_t kWriteBuffer = 64 * 1024;
+constexpr std::size_t kWriteBuffer = std::size_t{64} * 1024;
 
 bool IsBlankOrLineEnd(char c) { return static_cast<unsigned char>(c) <= 32; }
 

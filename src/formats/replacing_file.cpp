@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::size_t kMaxNameKept = 200;  // room for the suffix within a 255-byte file name
 constexpr int kNameAttempts = 100;
-constexpr std::size_t kCopyBuffer = 64 * 1024;
+constexpr std::size_t kCopyBuffer = std::size_t{64} * 1024;
 
 [[noreturn]] void ThrowIoError(int os_error) { throw EInOutError(IoResultFor(os_error, true)); }
 

@@ -8,8 +8,8 @@
 
 namespace regwfq::analysis {
 
-// The report file: its lines are kept in memory, and Close() writes them beside the chosen name
-// and puts them in place of a file of that name. A report dropped before its Close() leaves no
+// The report file: its lines go to a file beside the chosen name as they are written, and
+// Close() puts it in place of a file of that name. A report dropped before its Close() leaves no
 // file behind and an existing file as it was. Construction checks that the file can be made.
 class ReportFile final : public ReportWriter {
  public:
